@@ -1,0 +1,17 @@
+# Compiler settings shared by every target: warnings, ccache, sanitizers.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+add_compile_options(-Wall -Wextra)
+
+if(ZEPHYRUM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The folders of src/ that hold toolkit-free code; each may have a ui/ subfolder with its Qt side.
+set(ZEPHYRUM_CORE_FOLDERS app document syntax search project ftp workspace printing)
+# Folders that are Qt Widgets code as a whole.
+set(ZEPHYRUM_UI_FOLDERS view preferences controls automation)
