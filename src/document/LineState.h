@@ -1,0 +1,28 @@
+#pragma once
+// The colouring lexer's state at a line boundary, kept on every line of the buffer. It is a small
+// value: the tag name is interned, so a line pays 16 bytes for its state whatever the name.
+#include <cstdint>
+#include <string_view>
+
+class CLineState {
+public:
+    std::uint8_t inBlockComment = 0;    // inside a block comment
+    std::uint8_t stringContinues = 0;   // a string runs on past the line end
+    std::uint16_t regexExpectation = 0; // 0 none, 1 after a regexp keyword, 2 after a substitution keyword, 3 after a regexp context
+    std::int16_t continuingState = 0;   // the lexer state carried over when a line ends inside a regular expression
+    std::uint8_t regexDelimiter = 0;    // the delimiter of the open regular expression
+    std::int16_t blockCommentIndex = 0; // which comment pair of the language is open
+    std::uint16_t tagIndexPlusOne = 0;  // 0 outside a tag, else 1 + the open tag entry
+
+    // The tag keyword of the open tag ("" when none).
+    std::string_view tagName() const;
+    void setTagName(std::string_view name);
+
+    // Equal exactly when the lexer would continue identically from both states.
+    friend bool operator==(const CLineState &, const CLineState &) = default;
+
+private:
+    std::uint32_t m_tagNameId = 0; // index into a process-wide table of names; 0 is ""
+};
+
+static_assert(sizeof(CLineState) <= 16, "a line state must stay compact: one is kept per line");
