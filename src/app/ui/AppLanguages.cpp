@@ -15,7 +15,11 @@ namespace zephyrum {
 bool CZephyrumApp::discoverSyntaxFiles()
 {
     std::string noFiles;
-    const bool found = m_languages->LoadFromStandardPlaces(CLanguageMgr::ProgramFolder(), &noFiles);
+    const std::string programFolder = CLanguageMgr::ProgramFolder();
+    bool found = m_languages->LoadFromStandardPlaces(programFolder, &noFiles);
+    // An editor installed under any prefix keeps its language files in <prefix>/share.
+    if (!found)
+        found = m_languages->LoadAll(programFolder + "/../share/zephyrum/Syntax");
     CTextDoc::setLanguageChooser([this](std::string_view path) -> const CLanguage * {
         if (!m_options.useSyntax)
             return nullptr;

@@ -35,7 +35,7 @@ CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStringLiteral("Zephyrum"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("zephyrum"), QIcon(QStringLiteral(":/zephyrum/zephyrum.svg"))));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("zephyrum"), QIcon(QStringLiteral(":/zephyrum/zephyrum.png"))));
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
