@@ -22,6 +22,17 @@ CLineState LexLine(std::string_view text, const CLineState &start, const CLangua
                                : lexer::LexMain(text, start, *language, runs);
 }
 
+std::string FormatRuns(const std::vector<CColourRun> &runs)
+{
+    std::string out;
+    for (const CColourRun &r : runs) {
+        if (!out.empty())
+            out += ' ';
+        out += std::to_string(r.start) + '+' + std::to_string(r.length) + ':' + std::to_string(r.colour);
+    }
+    return out;
+}
+
 namespace lexer {
 
 namespace {
@@ -51,7 +62,7 @@ CLineState LexMain(std::string_view text, const CLineState &in, const CLanguage 
     } else if (in.stringContinues && lang.StringOpen() >= 0) {
         state = String;
     } else {
-        state = isRegexState(in.continuingState) ? in.continuingState : Normal;
+        state = isRegexState(in.continuingState) ? in.continuingState : static_cast<int>(Normal);
         expectation = in.regexExpectation <= 3 ? in.regexExpectation : 0;
         delim = in.regexDelimiter;
         mate = CLanguage::MateOf(delim);

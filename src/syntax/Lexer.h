@@ -5,6 +5,7 @@
 #include "document/DisplayRuns.h"
 #include "document/LineState.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,3 +19,6 @@ using CColourRun = zephyrum::ColourSpan;
 // is the zero state.
 CLineState LexLine(std::string_view text, const CLineState &start, const CLanguage *language,
                    std::vector<CColourRun> *runs = nullptr);
+
+// The runs as "START+LENGTH:ITEM" separated by single blanks ("" for no runs).
+std::string FormatRuns(const std::vector<CColourRun> &runs);
