@@ -2,6 +2,8 @@
 #include "syntax/Lexer.h"
 #include "syntax/LineStateCache.h"
 
+#include "TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +17,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_mgr = new CLanguageMgr;
-        ASSERT_TRUE(s_mgr->LoadFiles({std::string(std::getenv("ZEPHYRUM_TEST_DATA")) + "/syntax/lexer.syntax"}));
+        ASSERT_TRUE(s_mgr->LoadFiles({syntaxTestData() + "/syntax/lexer.syntax"}));
         ASSERT_EQ(s_mgr->ErrorReport(), "");
     }
     static void TearDownTestSuite()

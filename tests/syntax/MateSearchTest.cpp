@@ -1,6 +1,8 @@
 #include "syntax/LanguageMgr.h"
 #include "syntax/MateSearch.h"
 
+#include "TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +22,7 @@ struct Case {
 TEST(MateSearch, ForwardsBackwardsNestedAndJoined)
 {
     CLanguageMgr mgr;
-    ASSERT_TRUE(mgr.LoadFiles({std::string(std::getenv("ZEPHYRUM_TEST_DATA")) + "/syntax/lexer.syntax"}));
+    ASSERT_TRUE(mgr.LoadFiles({syntaxTestData() + "/syntax/lexer.syntax"}));
     const Case cases[] = {
         {"TestC", {"if (a(b)) x"}, {0, 3}, true, {0, 8}, {0, 9}},
         {"TestC", {"if (a(b)) x"}, {0, 8}, true, {0, 3}, {0, 4}},
