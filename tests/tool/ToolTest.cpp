@@ -15,11 +15,19 @@ struct Result {
     std::string err;
 };
 
+// The tool is built beside the test program.
+std::string toolPath()
+{
+    if (const char *dir = std::getenv("ZEPHYRUM_BIN_DIR"))
+        return std::string(dir) + "/zephyrum-tool";
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zephyrum-tool").string();
+}
+
 // Runs zephyrum-tool with the arguments (each quoted for the shell).
 Result runTool(const std::vector<std::string> &args)
 {
     ztest::TempDir scratch;
-    std::string command = std::string(std::getenv("ZEPHYRUM_BIN_DIR")) + "/zephyrum-tool";
+    std::string command = toolPath();
     for (const std::string &a : args)
         command += " '" + a + "'";
     command += " >" + scratch.file("out") + " 2>" + scratch.file("err");
