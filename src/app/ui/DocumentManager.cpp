@@ -181,7 +181,7 @@ CTextDoc *CDocumentManager::findDocument(const QString &path) const
 
 CTextChildFrame *CDocumentManager::activeFrame() const
 {
-    return qobject_cast<CTextChildFrame *>(m_mdi.activeSubWindow());
+    return qobject_cast<CTextChildFrame *>(m_mdi.currentSubWindow());
 }
 
 CTextDoc *CDocumentManager::activeDocument() const

@@ -3,7 +3,12 @@
 #include "document/Hint.h"
 #include "document/TextDoc.h"
 #include "document/View.h"
+#if __has_include("view/TextView.h")
 #include "view/TextView.h"
+#define ZEPHYRUM_HAS_TEXT_VIEW 1
+#else
+#include "app/ui/PlainDocumentView.h"
+#endif
 
 #include <QCloseEvent>
 
@@ -27,7 +32,11 @@ private:
 CTextChildFrame::CTextChildFrame(CTextDoc &doc, QWidget *parent) : QMdiSubWindow(parent), m_doc(doc)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+#ifdef ZEPHYRUM_HAS_TEXT_VIEW
     auto *view = new CTextView(doc, this);
+#else
+    auto *view = new CPlainDocumentView(doc, this);
+#endif
     setWidget(view);
     setFocusProxy(view);
     m_watcher = std::make_unique<TitleWatcher>(*this);

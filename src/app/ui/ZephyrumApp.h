@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/RecentFileList.h"
 #include "app/ui/FilePropertiesDialog.h"
+#include "app/ui/ShellPrompts.h"
 
 #include <QObject>
 #include <QString>

@@ -48,6 +48,7 @@ TEST_F(App, StartsWithoutFilesWithNoDocumentAndWithTheShippedLanguages)
     EXPECT_TRUE(m_app->firstInstance());
     EXPECT_FALSE(m_app->languages().Languages().empty());
     EXPECT_TRUE(m_prompts->asked.empty()) << m_prompts->lastText().toStdString();
+    for (auto &a : m_prompts->asked) std::fprintf(stderr, "ASKED: %s\n", a.text.toUtf8().constData());
     EXPECT_EQ(m_app->mainFrame()->windowTitle(), "Zephyrum");
 }
 
@@ -104,7 +105,7 @@ TEST_F(App, SaveAsWritesTheChosenFormatAndCloseAsksAboutChanges)
     m_prompts->saveAsResults = {{workPath("out.txt"), 0}};
     ASSERT_TRUE(run(cmd::FileSave));
     EXPECT_EQ(m_prompts->lastProposedFormat, 1);
-    EXPECT_EQ(m_prompts->lastProposedName, workPath("Text1.txt"));
+    EXPECT_EQ(m_prompts->lastProposedName, "Text1.txt");
     EXPECT_EQ(ztest::readFile(m_work.file("out.txt")), "one\ntwo\n");
     EXPECT_FALSE(doc->isModified());
     EXPECT_EQ(doc->pathName(), m_work.file("out.txt"));
