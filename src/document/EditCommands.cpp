@@ -2,8 +2,10 @@
 
 #include "document/CaretMotion.h"
 #include "document/DisplayColumns.h"
-#include "document/EditHistory.h"
+#include "document/BlockIndent.h"
+#include "document/SelectionEdit.h"
 #include "document/TextDoc.h"
+#include "document/TextMove.h"
 #include "document/ViewState.h"
 
 #include <algorithm>
@@ -11,7 +13,7 @@
 using namespace zephyrum;
 
 CEditCommands::CEditCommands(CTextDoc &doc, CViewState &state)
-    : m_doc(doc), m_state(state), m_history(std::make_unique<CEditHistory>(doc, state))
+    : m_doc(doc), m_state(state)
 {
 }
 
@@ -24,7 +26,7 @@ int CEditCommands::tabSize() const
 
 bool CEditCommands::allowed()
 {
-    if (readOnly && readOnly()) {
+    if (readOnly ? readOnly() : m_doc.isReadOnly()) {
         if (refuse)
             refuse();
         return false;
@@ -45,7 +47,7 @@ bool CEditCommands::insertAt(CTextPos pos, std::string_view text)
     CTextPos end = pos;
     if (!m_doc.insertText(end, text))
         return false;
-    m_history->recordInsert({pos, end}, std::string(text), m_state.caret(), end);
+    m_history.recordInsert(m_doc, pos, end, std::string(text), m_state.caret(), end);
     return true;
 }
 
@@ -57,7 +59,7 @@ bool CEditCommands::deleteRange(CTextRange range, CTextPos caretAfter)
     std::string removed = m_doc.lines().getText(range, 0);
     const CTextPos before = m_state.caret();
     m_doc.deleteRange(range);
-    m_history->recordDelete(range, std::move(removed), before, caretAfter);
+    m_history.recordDelete(m_doc, range.start, range.end, std::move(removed), before, caretAfter);
     return true;
 }
 
@@ -77,11 +79,11 @@ bool CEditCommands::replaceRange(CTextRange range, std::string_view text, CTextP
     if (caretAfter.line < 0)
         caretAfter = end;
     if (removed.empty())
-        m_history->recordInsert({range.start, end}, std::string(text), before, caretAfter);
+        m_history.recordInsert(m_doc, range.start, end, std::string(text), before, caretAfter);
     else if (text.empty())
-        m_history->recordDelete(range, std::move(removed), before, caretAfter);
+        m_history.recordDelete(m_doc, range.start, range.end, std::move(removed), before, caretAfter);
     else
-        m_history->recordReplace(range.start, std::move(removed), std::string(text), before, caretAfter);
+        m_history.recordReplace(m_doc, range.start, std::move(removed), std::string(text), before, caretAfter);
     finish(caretAfter);
     if (select) {
         m_state.setSelection({range.start, end});
@@ -90,28 +92,11 @@ bool CEditCommands::replaceRange(CTextRange range, std::string_view text, CTextP
     return true;
 }
 
-void CEditCommands::replaceSelection(std::string_view text, bool selectInserted)
-{
-    const CTextRange sel = m_state.selection();
-    m_state.setCaret(sel.start);
-    m_state.clearSelection();
-    if (!sel.empty())
-        m_doc.deleteRange(sel);
-    CTextPos end = sel.start;
-    if (!text.empty())
-        m_doc.insertText(end, text);
-    finish(end);
-    if (selectInserted) {
-        m_state.setSelection({sel.start, end});
-        m_state.setAnchor({sel.start, end});
-    }
-}
-
 bool CEditCommands::replaceSelectionCommand(std::string_view text, bool selectInserted)
 {
     if (!allowed())
         return false;
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     return replaceRange(m_state.selection(), text, {-1, 0}, selectInserted);
 }
 
@@ -119,13 +104,13 @@ bool CEditCommands::typeChar(std::string_view utf8, bool overwrite)
 {
     if (!allowed() || utf8.empty())
         return false;
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     if (m_state.hasSelection())
         return replaceRange(m_state.selection(), utf8, {-1, 0}, false);
     if (m_doc.lineCount() == 0) {
         CTextPos end{0, 0};
         m_doc.insertText(end, utf8);
-        m_history->recordInsert({{0, 0}, end}, std::string(utf8), {0, 0}, end);
+        m_history.recordInsert(m_doc, {0, 0}, end, std::string(utf8), {0, 0}, end);
         finish(end);
         return true;
     }
@@ -149,7 +134,7 @@ bool CEditCommands::typeChar(std::string_view utf8, bool overwrite)
     }
     CTextPos end = caret;
     m_doc.insertText(end, utf8);
-    m_history->recordInsert({caret, end}, std::string(utf8), caret, end);
+    m_history.recordInsert(m_doc, caret, end, std::string(utf8), caret, end);
     finish(end);
     return true;
 }
@@ -158,7 +143,7 @@ bool CEditCommands::newLine()
 {
     if (!allowed())
         return false;
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     if (m_state.hasSelection())
         return replaceRange(m_state.selection(), "\n", {-1, 0}, false);
     const CTextPos caret = clampPos(m_doc.lines(), m_state.caret());
@@ -166,12 +151,12 @@ bool CEditCommands::newLine()
         const std::string text = "\n" + std::string(leadingWhite(m_doc.lineText(caret.line), caret.col));
         CTextPos end = caret;
         m_doc.insertText(end, text);
-        m_history->recordInsert({caret, end}, text, caret, end);
+        m_history.recordInsert(m_doc, caret, end, text, caret, end);
         finish(end);
         return true;
     }
     m_doc.splitLine(caret.line, caret.col);
-    m_history->recordSplit(caret, {caret.line + 1, 0});
+    m_history.recordSplit(m_doc, caret, {caret.line + 1, 0});
     finish({caret.line + 1, 0});
     return true;
 }
@@ -180,7 +165,7 @@ bool CEditCommands::backspace()
 {
     if (!allowed())
         return false;
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     if (m_state.hasSelection())
         return replaceRange(m_state.selection(), {}, {-1, 0}, false);
     const CTextPos caret = clampPos(m_doc.lines(), m_state.caret());
@@ -190,7 +175,7 @@ bool CEditCommands::backspace()
     if (caret.col == 0) {
         const CTextPos join{caret.line - 1, m_doc.lineLength(caret.line - 1)};
         m_doc.joinLines(caret.line - 1);
-        m_history->recordJoin(join, caret, join);
+        m_history.recordJoin(m_doc, join, caret, join);
         finish(join);
         return true;
     }
@@ -207,7 +192,7 @@ bool CEditCommands::deleteForward()
 {
     if (!allowed())
         return false;
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     if (m_state.hasSelection())
         return replaceRange(m_state.selection(), {}, {-1, 0}, false);
     if (m_doc.lineCount() == 0)
@@ -222,7 +207,7 @@ bool CEditCommands::deleteForward()
     if (caret.line + 1 >= m_doc.lineCount())
         return false;
     m_doc.joinLines(caret.line);
-    m_history->recordJoin(caret, caret, caret);
+    m_history.recordJoin(m_doc, caret, caret, caret);
     finish(caret);
     return true;
 }
@@ -236,7 +221,7 @@ bool CEditCommands::tabKey(bool shift, bool overwrite)
         return shift ? unindent() : indent();
     if (shift)
         return unindent();
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     const int ts = tabSize();
     if (m_doc.lineCount() == 0)
         return typeChar(settings.insertSpaces ? std::string(static_cast<size_t>(ts), ' ') : "\t", false);
@@ -256,7 +241,7 @@ bool CEditCommands::tabKey(bool shift, bool overwrite)
         const CTextPos end{caret.line, static_cast<int>(line.size())};
         CTextPos after = end;
         m_doc.insertText(after, pad);
-        m_history->recordInsert({end, after}, pad, caret, after);
+        m_history.recordInsert(m_doc, end, after, pad, caret, after);
         finish(after);
         return true;
     }
@@ -265,65 +250,25 @@ bool CEditCommands::tabKey(bool shift, bool overwrite)
     return replaceRange(sel, text, {-1, 0}, false);
 }
 
-CTextRange CEditCommands::selectionForLines() const
-{
-    const CTextRange sel = m_state.selection();
-    int last = sel.end.line;
-    if (sel.end.col == 0 && sel.end.line > sel.start.line)
-        --last;
-    return {{sel.start.line, 0}, {last, 0}};
-}
-
 bool CEditCommands::indent()
 {
-    if (!allowed() || m_doc.lineCount() == 0)
+    if (!allowed())
         return false;
-    m_history->clearRedo();
-    const CTextRange lines = selectionForLines();
-    const std::string text = indentText(tabSize(), settings.insertSpaces);
-    std::vector<std::string> prefixes;
-    for (int l = lines.start.line; l <= lines.end.line; ++l) {
-        CTextPos pos{l, 0};
-        m_doc.insertText(pos, text);
-        prefixes.push_back(text);
-    }
-    const CTextPos before = m_state.caret();
-    const CTextPos after = clampPos(m_doc.lines(), {before.line, before.col + 1});
-    m_history->recordBlock(lines.start.line, std::move(prefixes), true, before, after);
-    const int last = lines.end.line;
-    const CTextPos selEnd = last + 1 < m_doc.lineCount() ? CTextPos{last + 1, 0} : CTextPos{last, m_doc.lineLength(last)};
-    finish(after);
-    m_state.setSelection({{lines.start.line, 0}, selEnd});
+    m_history.redoStack().clear();
+    if (!BlockIndent::indent(m_doc, m_state, m_history, indentText(tabSize(), settings.insertSpaces)))
+        return false;
+    m_state.setGoalColumn(displayColumnOf(m_doc.lines(), m_state.caret(), tabSize()));
     return true;
 }
 
 bool CEditCommands::unindent()
 {
-    if (!allowed() || m_doc.lineCount() == 0)
+    if (!allowed())
         return false;
-    const CTextRange lines = selectionForLines();
-    std::vector<std::string> prefixes;
-    bool changed = false;
-    for (int l = lines.start.line; l <= lines.end.line; ++l) {
-        const int n = unindentLength(m_doc.lineText(l), tabSize());
-        prefixes.emplace_back(m_doc.lineText(l).substr(0, static_cast<size_t>(n)));
-        changed = changed || n > 0;
-    }
-    if (!changed)
+    m_history.redoStack().clear();
+    if (!BlockIndent::unindent(m_doc, m_state, m_history, tabSize()))
         return false;
-    m_history->clearRedo();
-    for (int l = lines.start.line; l <= lines.end.line; ++l) {
-        const int n = static_cast<int>(prefixes[static_cast<size_t>(l - lines.start.line)].size());
-        if (n > 0)
-            m_doc.deleteRange({{l, 0}, {l, n}});
-    }
-    const CTextPos before = m_state.caret();
-    const CTextPos after = clampPos(m_doc.lines(), {before.line, std::max(before.col - 1, 0)});
-    m_history->recordBlock(lines.start.line, std::move(prefixes), false, before, after);
-    const int last = lines.end.line;
-    const CTextPos selEnd = last + 1 < m_doc.lineCount() ? CTextPos{last + 1, 0} : CTextPos{last, m_doc.lineLength(last)};
-    finish(after);
-    m_state.setSelection({{lines.start.line, 0}, selEnd});
+    m_state.setGoalColumn(displayColumnOf(m_doc.lines(), m_state.caret(), tabSize()));
     return true;
 }
 
@@ -337,7 +282,7 @@ bool CEditCommands::tabify(bool toTabs)
     const std::string result = toTabs ? zephyrum::tabify(text, start, tabSize()) : untabify(text, start, tabSize());
     if (result == text)
         return false;
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     return replaceRange(sel, result, {-1, 0}, false);
 }
 
@@ -350,7 +295,7 @@ bool CEditCommands::changeCase(CaseChange change)
     const std::string result = zephyrum::changeCase(text, change);
     if (result == text)
         return false;
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     return replaceRange(sel, result, {-1, 0}, false);
 }
 
@@ -385,7 +330,7 @@ bool CEditCommands::refill(RefillMode mode)
     }
     if (*result == text)
         return false;
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     replaceRange(range, *result, range.start, hadSelection);
     return true;
 }
@@ -398,7 +343,7 @@ bool CEditCommands::htmlTag(std::string_view open, std::string_view close)
     std::string text(open);
     text += m_doc.lines().getText(sel, 0);
     text += close;
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     return replaceRange(sel, text, {-1, 0}, false);
 }
 
@@ -413,19 +358,20 @@ bool CEditCommands::dropSelection(CTextPos dest, bool copy)
     }
     if (!allowed())
         return false;
-    m_history->clearRedo();
+    m_history.redoStack().clear();
     const std::string text = m_doc.lines().getText(sel, 0);
     const CTextPos before = m_state.caret();
     if (copy) {
         CTextPos end = dest;
         m_doc.insertText(end, text);
-        m_history->recordInsert({dest, end}, text, before, end);
+        m_history.recordInsert(m_doc, dest, end, text, before, end);
         finish(end);
         m_state.setSelection({dest, end});
         m_state.setAnchor({dest, end});
         return true;
     }
-    const CTextRange landed = m_history->move(sel, dest, text, before);
+    const CTextRange landed = moveText(m_doc, sel, dest);
+    m_history.recordMove(m_doc, sel, dest, landed, text, before, landed.end);
     finish(landed.end);
     m_state.setSelection(landed);
     m_state.setAnchor(landed);
@@ -454,30 +400,12 @@ int CEditCommands::nextBookmark() const
     return -1;
 }
 
-bool CEditCommands::canUndo() const
+bool CEditCommands::undo(CUserPrompts &ui)
 {
-    return m_history->canUndo();
+    return m_history.undo(m_doc, m_state, ui);
 }
 
-bool CEditCommands::canRedo() const
+bool CEditCommands::redo(CUserPrompts &ui)
 {
-    return m_history->canRedo();
-}
-
-bool CEditCommands::undo(bool *emptied)
-{
-    if (!m_history->undo())
-        return false;
-    if (emptied)
-        *emptied = !m_history->canUndo();
-    return true;
-}
-
-bool CEditCommands::redo(bool *emptied)
-{
-    if (!m_history->redo())
-        return false;
-    if (emptied)
-        *emptied = !m_history->canRedo();
-    return true;
+    return m_history.redo(m_doc, m_state, ui);
 }

@@ -4,6 +4,7 @@
 // bookmarks. Each command changes the document through its edit operations, records exactly one
 // undo command, empties the redo stack, and leaves caret, selection and goal column in the view
 // state. Refused edits (read-only document) change nothing and call the refusal hook.
+#include "document/EditHistory.h"
 #include "document/EditText.h"
 #include "document/Refill.h"
 #include "document/TextPos.h"
@@ -14,8 +15,8 @@
 #include <string_view>
 
 class CTextDoc;
+class CUserPrompts;
 class CViewState;
-class CEditHistory;
 
 struct EditSettings {
     bool autoIndent = true;
@@ -33,7 +34,7 @@ public:
     CEditCommands &operator=(const CEditCommands &) = delete;
 
     EditSettings settings;
-    // True while the document may not be changed.
+    // True while the document may not be changed (by default: the document's file is read-only).
     std::function<bool()> readOnly;
     // Plays the refusal sound.
     std::function<void()> refuse;
@@ -58,8 +59,6 @@ public:
     // Deletes the selection (if any) and inserts the text at the caret as one command; the caret
     // ends after the text, which is selected when asked.
     bool replaceSelectionCommand(std::string_view text, bool selectInserted = false);
-    // The plain replacement without recording (callers record).
-    void replaceSelection(std::string_view text, bool selectInserted);
 
     // ---- Drag and drop -----------------------------------------------------------------------------
     // Drops the selection at dest: copied (the copy selected) or moved (one move command, the moved
@@ -72,24 +71,23 @@ public:
     int nextBookmark() const;
 
     // ---- Undo --------------------------------------------------------------------------------------
-    CEditHistory &history() { return *m_history; }
-    bool canUndo() const;
-    bool canRedo() const;
-    // False when there was nothing to undo / redo; `emptied` tells that the stack is now empty.
-    bool undo(bool *emptied = nullptr);
-    bool redo(bool *emptied = nullptr);
+    CEditHistory &history() { return m_history; }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    // False when there was nothing to undo / redo; the prompts show "Undo complete" and the like.
+    bool undo(CUserPrompts &ui);
+    bool redo(CUserPrompts &ui);
 
     int tabSize() const;
 
 private:
     bool allowed();
     void finish(CTextPos caret);
-    CTextRange selectionForLines() const;
     bool replaceRange(CTextRange range, std::string_view text, CTextPos caretAfter, bool select);
     bool insertAt(CTextPos pos, std::string_view text);
     bool deleteRange(CTextRange range, CTextPos caretAfter);
 
     CTextDoc &m_doc;
     CViewState &m_state;
-    std::unique_ptr<CEditHistory> m_history;
+    CEditHistory m_history;
 };

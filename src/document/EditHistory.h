@@ -1,64 +1,60 @@
 #pragma once
-// A view's undo and redo history: every editing command of the view records one entry, undo
-// performs its inverse through the document's edit operations and moves it to the redo side.
-// Each entry remembers the document's text-state ids so undo and redo restore the modified flag.
-#include "document/TextPos.h"
+// A view's undo and redo stacks with the operations that record edits and undo and redo them.
+// Every recording empties the redo stack; undo and redo act on the document through its edit
+// operations (so views repaint through the usual hints) and on the view's caret and selection.
+#include "document/CmdStack.h"
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CHint;
 class CTextDoc;
+class CUserPrompts;
 class CViewState;
 
 class CEditHistory {
 public:
-    CEditHistory(CTextDoc &doc, CViewState &state);
-
-    void recordInsert(CTextRange range, std::string inserted, CTextPos before, CTextPos after);
-    void recordDelete(CTextRange range, std::string removed, CTextPos before, CTextPos after);
-    void recordReplace(CTextPos start, std::string removed, std::string inserted, CTextPos before, CTextPos after);
-    // Enter without auto-indent split the line at pos.
-    void recordSplit(CTextPos pos, CTextPos after);
-    // Two lines were joined; pos is where a split recreates the break.
-    void recordJoin(CTextPos pos, CTextPos before, CTextPos after);
-    // Indent or unindent of the lines from firstLine on: the exact prefix each line gained or lost.
-    void recordBlock(std::int32_t firstLine, std::vector<std::string> prefixes, bool indent, CTextPos before, CTextPos after);
-    // Moves the text of source to dest (dest outside source) and records it; returns where the
-    // text landed.
-    CTextRange move(CTextRange source, CTextPos dest, const std::string &text, CTextPos before);
-
+    CCmdStack &undoStack() { return m_undo; }
+    CCmdStack &redoStack() { return m_redo; }
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
-    bool undo();
-    bool redo();
-    void clearRedo() { m_redo.clear(); }
-    void clear();
-    // The most entries kept on each side; the oldest undo entry goes first.
-    void setLimit(int limit);
-    int limit() const { return m_limit; }
-    std::size_t undoCount() const { return m_undo.size(); }
+
+    // A view passes on every hint: settings changed and languages reloaded set both limits to
+    // undoMax (the UndoMax preference); a reload from disk clears both stacks.
+    void onHint(const CHint &hint, std::int32_t undoMax);
+
+    // Recording, after the edit was made through the document. The edits made since the last
+    // recording become the command.
+    void recordInsert(CTextDoc &doc, CTextPos start, CTextPos end, std::string inserted, CTextPos caretBefore,
+                      CTextPos caretAfter);
+    void recordDelete(CTextDoc &doc, CTextPos start, CTextPos end, std::string removed, CTextPos caretBefore,
+                      CTextPos caretAfter);
+    void recordReplace(CTextDoc &doc, CTextPos start, std::string removed, std::string inserted,
+                       CTextPos caretBefore, CTextPos caretAfter);
+    void recordIndent(CTextDoc &doc, std::int32_t firstLine, std::int32_t lastLine, std::string indentText,
+                      CTextPos caretBefore, CTextPos caretAfter);
+    void recordUnindent(CTextDoc &doc, std::int32_t firstLine, std::int32_t lastLine,
+                        std::vector<std::string> removedPrefixes, CTextPos caretBefore, CTextPos caretAfter);
+    // pos: where the line was split; the caret before is pos.
+    void recordSplit(CTextDoc &doc, CTextPos pos, CTextPos caretAfter);
+    // pos: the end of the first line, where a split would recreate the break.
+    void recordJoin(CTextDoc &doc, CTextPos pos, CTextPos caretBefore, CTextPos caretAfter);
+    void recordMove(CTextDoc &doc, CTextRange source, CTextPos destination, CTextRange landed, std::string text,
+                    CTextPos caretBefore, CTextPos caretAfter);
+    // Several edits (each a command of kinds 1 to 8, without carets or states) as one step.
+    void recordGroup(CTextDoc &doc, std::vector<CCmd> parts, CTextPos caretBefore, CTextPos caretAfter);
+    // Any command already filled in; its states are set here.
+    void record(CTextDoc &doc, std::unique_ptr<CCmd> cmd);
+
+    // Undoes the newest command: "Undo complete" in the status bar when none is left. False when
+    // there was nothing to undo.
+    bool undo(CTextDoc &doc, CViewState &view, CUserPrompts &ui);
+    // Redoes the newest undone command: "Redo complete" when none is left.
+    bool redo(CTextDoc &doc, CViewState &view, CUserPrompts &ui);
 
 private:
-    enum class Kind { Insert, Delete, Replace, Indent, Unindent, Split, Join, Move };
-    struct Entry {
-        Kind kind;
-        CTextPos before, after;
-        CTextRange range;      // insert / delete: the text's range; move: where the text landed
-        CTextRange source;     // move: the range the text was taken from
-        std::string removed, inserted;
-        std::vector<std::string> prefixes;
-        CTextPos dest;         // move: the requested destination
-        std::uint64_t stateBefore = 0, stateAfter = 0;
-    };
-    void push(Entry entry);
-    void apply(const Entry &e, bool forward);
-    CTextRange moveText(CTextRange source, CTextPos dest, const std::string &text);
-
-    CTextDoc &m_doc;
-    CViewState &m_state;
-    std::deque<Entry> m_undo;
-    std::deque<Entry> m_redo;
-    int m_limit = 100;
+    CCmdStack m_undo;
+    CCmdStack m_redo;
 };

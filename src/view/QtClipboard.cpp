@@ -7,43 +7,56 @@
 namespace {
 // The exact bytes, for pastes within the editor.
 const QString RawFormat = QStringLiteral("application/x-zephyrum-bytes");
+
+QClipboard *clipboard()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+} // namespace
+
+bool CQtClipboard::open()
+{
+    return clipboard() != nullptr;
 }
 
-namespace QtClipboard {
-
-bool setText(const std::string &bytes)
+bool CQtClipboard::empty()
 {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
+    return clipboard() != nullptr;
+}
+
+bool CQtClipboard::setText(std::string_view text)
+{
+    QClipboard *board = clipboard();
+    if (!board)
         return false;
     auto *data = new QMimeData;
-    const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const QByteArray raw(text.data(), static_cast<qsizetype>(text.size()));
     data->setText(QString::fromUtf8(raw));
     data->setData(RawFormat, raw);
-    clipboard->setMimeData(data);
+    board->setMimeData(data);
     return true;
 }
 
-std::optional<std::string> text()
+bool CQtClipboard::hasText()
 {
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data)
-        return std::nullopt;
-    if (data->hasFormat(RawFormat)) {
-        const QByteArray raw = data->data(RawFormat);
-        return std::string(raw.constData(), static_cast<size_t>(raw.size()));
-    }
-    if (!data->hasText())
-        return std::nullopt;
-    return data->text().toStdString();
-}
-
-bool hasText()
-{
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    const QClipboard *board = clipboard();
+    const QMimeData *data = board ? board->mimeData() : nullptr;
     return data && (data->hasText() || data->hasFormat(RawFormat));
 }
 
-} // namespace QtClipboard
+bool CQtClipboard::getText(std::string &text)
+{
+    const QClipboard *board = clipboard();
+    const QMimeData *data = board ? board->mimeData() : nullptr;
+    if (!data)
+        return false;
+    if (data->hasFormat(RawFormat)) {
+        const QByteArray raw = data->data(RawFormat);
+        text.assign(raw.constData(), static_cast<size_t>(raw.size()));
+        return true;
+    }
+    if (!data->hasText())
+        return false;
+    text = data->text().toStdString();
+    return true;
+}

@@ -5,6 +5,7 @@
 #include "document/DisplayColumns.h"
 #include "document/EditCommands.h"
 #include "document/EditHistory.h"
+#include "document/MacroStore.h"
 #include "document/Hint.h"
 #include "document/TextDoc.h"
 #include "view/ViewLexer.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -27,11 +29,28 @@ std::function<ViewOptions()> &optionsProvider()
     return provider;
 }
 
-std::function<void(const KeyEventRecord &)> &keyRecorder()
-{
-    static std::function<void(const KeyEventRecord &)> recorder;
-    return recorder;
-}
+// Messages and questions as dialogs, status texts through the view's signal.
+class ViewPrompts : public CUserPrompts {
+public:
+    explicit ViewPrompts(CTextView *view) : m_view(view) {}
+    bool askYesNo(const std::string &text, bool defaultNo) override
+    {
+        return QMessageBox::question(m_view, QApplication::applicationName(), QString::fromStdString(text),
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     defaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
+    }
+    void message(const std::string &text, Icon icon) override
+    {
+        const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Question, QMessageBox::Critical};
+        QMessageBox box(icons[static_cast<int>(icon)], QApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok, m_view);
+        box.exec();
+    }
+    void status(const std::string &text) override { Q_EMIT m_view->statusMessage(QString::fromStdString(text)); }
+    void refuse() override { CTextView::refuse(); }
+
+private:
+    CTextView *m_view;
+};
 
 } // namespace
 
@@ -40,20 +59,9 @@ void CTextView::setOptionsProvider(std::function<ViewOptions()> provider)
     optionsProvider() = std::move(provider);
 }
 
-void CTextView::setKeyRecorder(std::function<void(const KeyEventRecord &)> recorder)
-{
-    keyRecorder() = std::move(recorder);
-}
-
 bool CTextView::recording()
 {
-    return static_cast<bool>(keyRecorder());
-}
-
-void CTextView::recordKey(const KeyEventRecord &record)
-{
-    if (keyRecorder())
-        keyRecorder()(record);
+    return CMacroStore::instance().isRecording();
 }
 
 void CTextView::refuse()
@@ -64,7 +72,7 @@ void CTextView::refuse()
 CTextView::CTextView(CTextDoc *doc, QWidget *parent)
     : QAbstractScrollArea(parent), m_doc(doc),
       m_edit(std::make_unique<CEditCommands>(*doc, *this)),
-      m_lexer(std::make_unique<CViewLexer>(*doc))
+      m_lexer(std::make_unique<CViewLexer>(*doc)), m_prompts(std::make_unique<ViewPrompts>(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -79,7 +87,6 @@ CTextView::CTextView(CTextDoc *doc, QWidget *parent)
 
     m_autoScroll.setSingleShot(true);
     connect(&m_autoScroll, &QTimer::timeout, this, &CTextView::autoScrollTick);
-    m_tripleClick.setSingleShot(true);
     m_blink.setInterval(std::max(QApplication::cursorFlashTime() / 2, 250));
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_caretOn = !m_caretOn;
@@ -119,7 +126,6 @@ void CTextView::setOptions(const ViewOptions &options)
     m_options = options;
     m_edit->settings.autoIndent = options.autoIndent;
     m_edit->settings.insertSpaces = options.insertSpaces;
-    m_edit->history().setLimit(options.undoMax);
     measure();
     updateScrollSizes();
     viewport()->update();
@@ -426,18 +432,14 @@ void CTextView::goToLine(int line)
 
 bool CTextView::isReadOnly() const
 {
-    return m_readOnly;
-}
-
-void CTextView::setReadOnly(bool readOnly)
-{
-    m_readOnly = readOnly;
+    return m_doc->isReadOnly();
 }
 
 // ---- Document hints -------------------------------------------------------------------------------
 
 void CTextView::onUpdate(const CHint &hint)
 {
+    m_edit->history().onHint(hint, m_options.undoMax);
     switch (hint.code) {
     case CHint::LineChanged:
     case CHint::CharDeleted:
@@ -458,7 +460,6 @@ void CTextView::onUpdate(const CHint &hint)
             invalidateFrom(hint.line + 1);
         break;
     case CHint::Reloaded:
-        m_edit->history().clear();
         m_lexer->invalidateFrom(0);
         viewport()->update();
         break;
@@ -466,7 +467,6 @@ void CTextView::onUpdate(const CHint &hint)
     case CHint::SyntaxReloaded:
         if (optionsProvider())
             setOptions(optionsProvider()());
-        m_edit->history().setLimit(m_options.undoMax);
         m_lexer->invalidateFrom(0);
         viewport()->update();
         break;

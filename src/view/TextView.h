@@ -4,6 +4,8 @@
 // movements and editing commands, and repaints exactly what the document's hints name. The pixel
 // arithmetic lives in CViewGeometry, the text rules in the toolkit-free helpers of document/.
 #include "document/DisplayRuns.h"
+#include "document/KeyEvent.h"
+#include "document/UserPrompts.h"
 #include "document/EditText.h"
 #include "document/LineState.h"
 #include "document/Refill.h"
@@ -33,16 +35,6 @@ class CEditCommands;
 class CViewLexer;
 class QMenu;
 
-// One key press as the view handles it and the macro store keeps it: flags (1 key-down, 0 typed
-// character; 4 Shift, 8 Ctrl, 16 Alt), a 16-bit key code (key-down) or UTF-16 unit (character),
-// and a spare word that is 0.
-struct KeyEventRecord {
-    std::uint16_t flags = 0;
-    std::uint16_t key = 0;
-    std::uint16_t spare = 0;
-    friend bool operator==(const KeyEventRecord &, const KeyEventRecord &) = default;
-};
-
 // A bracket or construct at the caret and its mate, as the language's mate search finds them.
 struct MateMatch {
     CTextRange construct;
@@ -52,8 +44,6 @@ struct MateMatch {
 class CTextView : public QAbstractScrollArea, public CView, public CViewState {
     Q_OBJECT
 public:
-    enum : std::uint16_t { KeyDown = 1, KeyShift = 4, KeyCtrl = 8, KeyAlt = 16 };
-
     explicit CTextView(CTextDoc *doc, QWidget *parent = nullptr);
     ~CTextView() override;
 
@@ -106,12 +96,12 @@ public:
     bool overwrite() const { return m_overwrite; }
 
     // ---- Keys ------------------------------------------------------------------------------------
-    // Handles one key event record (recording it first while the macro store records).
-    void handleKey(const KeyEventRecord &record);
-    // The macro store hook: sees every record before it is handled.
-    static void setKeyRecorder(std::function<void(const KeyEventRecord &)> recorder);
+    // Handles one key event record (the macro store sees it first and keeps it while recording).
+    void handleKey(const CKeyEvent &record);
     static bool recording();
-    static void recordKey(const KeyEventRecord &record);
+    // "&Record macro" (checked while recording) and "Playback &macro" (enabled while not).
+    void toggleMacroRecording();
+    void playBackMacro();
 
     // ---- CView / CViewState -----------------------------------------------------------------------
     void onUpdate(const CHint &hint) override;
@@ -122,8 +112,8 @@ public:
 
     // The refusal sound for refused edits and searches.
     static void refuse();
+    // The document's file may not be written: edits are refused.
     bool isReadOnly() const;
-    void setReadOnly(bool readOnly);
 
     // The texts of the status-bar panes.
     QString positionText() const;
@@ -145,6 +135,8 @@ public:
     bool canRedo() const;
     void undo();
     void redo();
+    // Messages, questions and the status bar for document operations run from this view.
+    CUserPrompts &prompts() { return *m_prompts; }
     void tabifySelection(bool toTabs);
     void changeCase(zephyrum::CaseChange change);
     void refill(zephyrum::RefillMode mode);
@@ -223,6 +215,7 @@ private:
     CTextDoc *m_doc;
     std::unique_ptr<CEditCommands> m_edit;
     std::unique_ptr<CViewLexer> m_lexer;
+    std::unique_ptr<CUserPrompts> m_prompts;
     ViewOptions m_options;
     zephyrum::CViewGeometry m_geo;
     std::array<QFont, 8> m_fonts;
@@ -231,7 +224,6 @@ private:
     bool m_shown = false;
 
     bool m_overwrite = false;
-    bool m_readOnly = false;
     bool m_caretHidden = false;
     bool m_caretOn = true;
     bool m_dragCaret = false; // the grey caret at the drop position while dragging
@@ -249,7 +241,7 @@ private:
     CTextPos m_downPos;
     QElapsedTimer m_sincePress;
     QTimer m_autoScroll;
-    QTimer m_tripleClick;
+    QElapsedTimer m_tripleClick; // since the last double-click
     QPoint m_lastMouse;
     Qt::KeyboardModifiers m_lastMods;
     QMenu *m_menu = nullptr;

@@ -11,9 +11,12 @@
 #include "document/TextFormat.h"
 #include "view/GotoDialog.h"
 #include "view/QtClipboard.h"
+#include "document/ClipboardTransfer.h"
+#include "document/MacroStore.h"
 #include "view/ViewLexer.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -28,43 +31,44 @@ bool CTextView::canCopy() const
 
 bool CTextView::canPaste() const
 {
-    return QtClipboard::hasText();
+    return CQtClipboard().hasText();
 }
 
 bool CTextView::copy()
 {
-    // Lines are joined with CR LF on the clipboard whatever the document's own line ends.
-    const std::string text = m_doc->lines().getText(CViewState::selection(), TextFormat::Dos);
-    if (!QtClipboard::setText(text)) {
-        QMessageBox::warning(this, QApplication::applicationName(), QStringLiteral("Unable to set Clipboard data"));
-        return false;
-    }
-    return true;
+    CQtClipboard clipboard;
+    return ClipboardTransfer::copy(*m_doc, *this, clipboard, *m_prompts);
 }
 
 bool CTextView::cut()
 {
-    if (isReadOnly()) {
-        refuse();
-        return false;
-    }
-    if (!CViewState::hasSelection())
-        return false;
-    copy();
-    return m_edit->replaceSelectionCommand({});
+    CQtClipboard clipboard;
+    return ClipboardTransfer::cut(*m_doc, *this, m_edit->history(), clipboard, *m_prompts);
 }
 
 bool CTextView::paste()
 {
-    if (isReadOnly()) {
-        refuse();
-        return false;
-    }
+    CQtClipboard clipboard;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<std::string> text = QtClipboard::text();
-    const bool done = m_edit->replaceSelectionCommand(text ? *text : std::string());
+    const bool done = ClipboardTransfer::paste(*m_doc, *this, m_edit->history(), clipboard, *m_prompts);
     QApplication::restoreOverrideCursor();
+    setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+    scrollCaretIntoView();
     return done;
+}
+
+// ---- Macros ---------------------------------------------------------------------------------------
+
+void CTextView::toggleMacroRecording()
+{
+    CMacroStore::instance().toggleRecording();
+    updateCursor(viewport()->mapFromGlobal(QCursor::pos()), QApplication::keyboardModifiers());
+}
+
+void CTextView::playBackMacro()
+{
+    if (!CMacroStore::instance().playBack([this](const CKeyEvent &event) { handleKey(event); }))
+        refuse();
 }
 
 // ---- Undo and redo ------------------------------------------------------------------------------
@@ -81,21 +85,17 @@ bool CTextView::canRedo() const
 
 void CTextView::undo()
 {
-    bool emptied = false;
-    if (m_edit->undo(&emptied)) {
+    if (m_edit->undo(*m_prompts)) {
         placeCaret(caret());
-        if (emptied)
-            Q_EMIT statusMessage(QStringLiteral("Undo complete"));
+        setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
     }
 }
 
 void CTextView::redo()
 {
-    bool emptied = false;
-    if (m_edit->redo(&emptied)) {
+    if (m_edit->redo(*m_prompts)) {
         placeCaret(caret());
-        if (emptied)
-            Q_EMIT statusMessage(QStringLiteral("Redo complete"));
+        setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "document/CaretMotion.h"
 #include "document/DisplayColumns.h"
 #include "document/EditCommands.h"
+#include "document/MacroStore.h"
 #include "document/TextDoc.h"
 #include "view/KeyCodes.h"
 
@@ -23,11 +24,11 @@ void CTextView::keyPressEvent(QKeyEvent *event)
     }
     std::uint16_t flags = 0;
     if (mods & Qt::ShiftModifier)
-        flags |= KeyShift;
+        flags |= CKeyEvent::Shift;
     if (mods & Qt::ControlModifier)
-        flags |= KeyCtrl;
+        flags |= CKeyEvent::Ctrl;
     if (mods & Qt::AltModifier)
-        flags |= KeyAlt;
+        flags |= CKeyEvent::Alt;
     const int repeat = std::max(event->count(), 1);
     const std::uint16_t vk = virtualKeyOf(event->key());
     const QString text = event->text();
@@ -45,7 +46,7 @@ void CTextView::keyPressEvent(QKeyEvent *event)
         return;
     }
     for (int r = 0; r < repeat; ++r)
-        handleKey({static_cast<std::uint16_t>(KeyDown | flags), vk, 0});
+        handleKey({static_cast<std::uint16_t>(CKeyEvent::KeyDown | flags), vk, 0});
     event->accept();
 }
 
@@ -64,10 +65,10 @@ void CTextView::inputMethodEvent(QInputMethodEvent *event)
     event->accept();
 }
 
-void CTextView::handleKey(const KeyEventRecord &record)
+void CTextView::handleKey(const CKeyEvent &record)
 {
-    recordKey(record);
-    if (!(record.flags & KeyDown)) {
+    CMacroStore::instance().keyHandled(record);
+    if (!(record.flags & CKeyEvent::KeyDown)) {
         const char16_t unit = record.key;
         if (QChar::isHighSurrogate(unit)) {
             m_highSurrogate = unit;
@@ -85,9 +86,9 @@ void CTextView::handleKey(const KeyEventRecord &record)
         typedChar(code);
         return;
     }
-    const bool shift = record.flags & KeyShift;
-    const bool ctrl = record.flags & KeyCtrl;
-    const bool alt = record.flags & KeyAlt;
+    const bool shift = record.flags & CKeyEvent::Shift;
+    const bool ctrl = record.flags & CKeyEvent::Ctrl;
+    const bool alt = record.flags & CKeyEvent::Alt;
     switch (record.key) {
     case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
     case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:

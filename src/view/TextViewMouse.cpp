@@ -64,8 +64,8 @@ void CTextView::mousePressEvent(QMouseEvent *event)
     m_downPos = pos;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
 
-    if (m_tripleClick.isActive()) {
-        m_tripleClick.stop();
+    if (m_tripleClick.isValid() && m_tripleClick.elapsed() < QApplication::doubleClickInterval()) {
+        m_tripleClick.invalidate();
         const CTextRange line{{caret().line, 0}, {caret().line, m_doc->lineLength(caret().line)}};
         placeCaret(line.end);
         setSelection(line);
@@ -106,7 +106,7 @@ void CTextView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (recording() || event->button() != Qt::LeftButton)
         return;
-    m_tripleClick.start(QApplication::doubleClickInterval());
+    m_tripleClick.start();
     m_sincePress.restart();
     m_downPoint = event->position().toPoint();
     const CTextPos at = caret();

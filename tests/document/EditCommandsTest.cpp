@@ -3,6 +3,7 @@
 #include "document/EditCommands.h"
 #include "document/EditHistory.h"
 #include "document/TextDoc.h"
+#include "document/UserPrompts.h"
 #include "document/ViewState.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,14 @@ using namespace zephyrum;
 
 namespace {
 
+struct QuietPrompts : CUserPrompts {
+    bool askYesNo(const std::string &, bool) override { return false; }
+    void message(const std::string &, Icon) override {}
+    void status(const std::string &) override {}
+};
+
 struct Fixture {
+    QuietPrompts ui;
     CTextDoc doc{4};
     CViewState state;
     CEditCommands edit{doc, state};
@@ -64,11 +72,11 @@ void runCases(const std::vector<Case> &cases)
             EXPECT_EQ(f.state.caret(), c.caretAfter) << c.name;
         // Every command is one undo step that restores the text.
         if (f.all() != c.before) {
-            EXPECT_EQ(f.edit.history().undoCount(), 1u) << c.name;
-            f.edit.undo();
+            EXPECT_EQ(f.edit.history().undoStack().count(), 1) << c.name;
+            f.edit.undo(f.ui);
             EXPECT_EQ(f.all(), c.before) << c.name << " (undo)";
             EXPECT_FALSE(f.doc.isModified()) << c.name;
-            f.edit.redo();
+            f.edit.redo(f.ui);
             EXPECT_EQ(f.all(), c.after) << c.name << " (redo)";
         }
     }
@@ -164,9 +172,9 @@ TEST(EditCommands, DropMovesCopiesOrOnlyPlacesTheCaret)
         EXPECT_TRUE(f.edit.dropSelection({1, 4}, false));
         EXPECT_EQ(f.all(), "world\nnexthello ");
         EXPECT_EQ(f.state.selection(), (CTextRange{{1, 4}, {1, 10}}));
-        f.edit.undo();
+        f.edit.undo(f.ui);
         EXPECT_EQ(f.all(), "hello world\nnext");
-        f.edit.redo();
+        f.edit.redo(f.ui);
         EXPECT_EQ(f.all(), "world\nnexthello ");
     }
     {
@@ -181,7 +189,7 @@ TEST(EditCommands, DropMovesCopiesOrOnlyPlacesTheCaret)
         f.state.setSelection({{0, 3}, {0, 5}});
         EXPECT_TRUE(f.edit.dropSelection({0, 1}, false));
         EXPECT_EQ(f.all(), "adebcf");
-        f.edit.undo();
+        f.edit.undo(f.ui);
         EXPECT_EQ(f.all(), "abcdef");
     }
 }
@@ -219,7 +227,8 @@ TEST(EditCommands, RandomEditsUndoAndRedoRestoreTheText)
 {
     std::mt19937 rng(20261212);
     Fixture f("int main()\n{\n\treturn 0;\n}\n\xC3\xA9t\xC3\xA9 \xE6\xBC\xA2\xE5\xAD\x97");
-    f.edit.history().setLimit(100000);
+    f.edit.history().undoStack().setLimit(100000);
+    f.edit.history().redoStack().setLimit(100000);
     std::vector<std::string> texts{f.all()};
     const char *chars[] = {"a", " ", "\t", "\xC3\xA9", "\xE6\xBC\xA2", "{", "Z"};
     for (int step = 0; step < 400; ++step) {
@@ -235,7 +244,7 @@ TEST(EditCommands, RandomEditsUndoAndRedoRestoreTheText)
         f.edit.settings.insertSpaces = rng() % 2;
         f.edit.settings.wordWrap = rng() % 5 == 0;
         f.edit.settings.rightMargin = 6;
-        const std::size_t before = f.edit.history().undoCount();
+        const int before = f.edit.history().undoStack().count();
         switch (rng() % 12) {
         case 0: case 1: case 2: f.edit.typeChar(chars[rng() % 7], rng() % 3 == 0); break;
         case 3: f.edit.newLine(); break;
@@ -248,7 +257,7 @@ TEST(EditCommands, RandomEditsUndoAndRedoRestoreTheText)
         case 10: f.edit.dropSelection(clampPos(f.doc.lines(), {static_cast<int>(rng() % static_cast<unsigned>(f.doc.lineCount())), static_cast<int>(rng() % 8)}), rng() % 2); break;
         case 11: f.edit.htmlTag("<i>", "</i>"); break;
         }
-        const std::size_t after = f.edit.history().undoCount();
+        const int after = f.edit.history().undoStack().count();
         ASSERT_LE(after, before + 1) << "step " << step;
         if (after == before + 1)
             texts.push_back(f.all());
@@ -256,12 +265,12 @@ TEST(EditCommands, RandomEditsUndoAndRedoRestoreTheText)
             ASSERT_EQ(f.all(), texts.back()) << "step " << step << ": a change without an undo step";
     }
     for (size_t i = texts.size() - 1; i > 0; --i) {
-        ASSERT_TRUE(f.edit.undo());
+        ASSERT_TRUE(f.edit.undo(f.ui));
         ASSERT_EQ(f.all(), texts[i - 1]) << "undo to state " << i - 1;
     }
     EXPECT_FALSE(f.doc.isModified());
     for (size_t i = 1; i < texts.size(); ++i) {
-        ASSERT_TRUE(f.edit.redo());
+        ASSERT_TRUE(f.edit.redo(f.ui));
         ASSERT_EQ(f.all(), texts[i]) << "redo to state " << i;
     }
 }

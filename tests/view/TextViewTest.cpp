@@ -1,9 +1,12 @@
 // The text view as a widget: keys, mouse, clipboard, undo, two views, refusals and drawing.
 #include "document/EditCommands.h"
+#include "document/MacroStore.h"
 #include "document/TextDoc.h"
 #include "view/KeyCodes.h"
 #include "view/QtClipboard.h"
 #include "view/TextView.h"
+
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -172,7 +176,7 @@ TEST(TextView, ClicksTabsGutterAndWords)
     EXPECT_EQ(f.view->selection(), (CTextRange{{1, 0}, {1, 11}}));
     f.mouse(QEvent::MouseButtonDblClick, f.at(1, 2), Qt::LeftButton, Qt::LeftButton);
     f.mouse(QEvent::MouseButtonRelease, f.at(1, 2), Qt::LeftButton, Qt::NoButton);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
     f.click(f.at(1, 10), Shift);
     EXPECT_EQ(f.view->selection(), (CTextRange{{1, 0}, {1, 10}}));
     // A drag selects character by character.
@@ -248,11 +252,14 @@ TEST(TextView, ClipboardKeepsBytesAndUsesCrLf)
 {
     ViewFixture f("one\ntwo\n\xFF" "three");
     f.view->setSelection({{0, 1}, {2, 3}});
+    CQtClipboard clipboard;
+    std::string got;
     ASSERT_TRUE(f.view->copy());
-    EXPECT_EQ(*QtClipboard::text(), "ne\r\ntwo\r\n\xFF" "th");
+    ASSERT_TRUE(clipboard.getText(got));
+    EXPECT_EQ(got, "ne\r\ntwo\r\n\xFF" "th");
     f.view->setSelection({{0, 0}, {0, 0}});
     f.view->placeCaret({0, 0});
-    QtClipboard::setText("x\r\ny");
+    clipboard.setText("x\r\ny");
     f.view->paste();
     EXPECT_EQ(textOf(*f.doc), "x\nyone\ntwo\n\xFF" "three");
     EXPECT_EQ(f.view->caret(), (CTextPos{1, 1}));
@@ -261,13 +268,18 @@ TEST(TextView, ClipboardKeepsBytesAndUsesCrLf)
     f.view->setSelection({{1, 0}, {1, 3}});
     f.view->cut();
     EXPECT_EQ(textOf(*f.doc), "one\n\n\xFF" "three");
-    EXPECT_EQ(*QtClipboard::text(), "two");
+    ASSERT_TRUE(clipboard.getText(got));
+    EXPECT_EQ(got, "two");
 }
 
 TEST(TextView, ReadOnlyRefusesEdits)
 {
-    ViewFixture f("abc");
-    f.view->setReadOnly(true);
+    ztest::TempDir dir;
+    const std::string path = dir.write("ro.txt", "abc");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    ViewFixture f("");
+    ASSERT_TRUE(f.doc->openDocument(path, f.view->prompts()));
+    ASSERT_TRUE(f.view->isReadOnly());
     QTest::keyClicks(f.view.get(), "xy");
     QTest::keyClick(f.view.get(), Qt::Key_Backspace);
     QTest::keyClick(f.view.get(), Qt::Key_Return);
@@ -299,17 +311,19 @@ TEST(TextView, TwoViewsFollowEditsWithSeparateHistories)
 TEST(TextView, MacroRecordsAndReplaysKeyRecords)
 {
     ViewFixture f("ab");
-    std::vector<KeyEventRecord> macro;
-    CTextView::setKeyRecorder([&](const KeyEventRecord &r) { macro.push_back(r); });
+    CMacroStore &store = CMacroStore::instance();
+    ASSERT_TRUE(store.toggleRecording());
     QTest::keyClick(f.view.get(), Qt::Key_End);
     QTest::keyClicks(f.view.get(), "x");
     QTest::keyClick(f.view.get(), Qt::Key_Return);
-    CTextView::setKeyRecorder({});
-    ASSERT_EQ(macro.size(), 3u);
-    EXPECT_EQ(macro[0], (KeyEventRecord{CTextView::KeyDown, VK_END, 0}));
-    EXPECT_EQ(macro[1], (KeyEventRecord{0, 'x', 0}));
-    for (const KeyEventRecord &r : macro)
-        f.view->handleKey(r);
+    f.click(f.at(0, 0)); // the mouse is ignored while recording
+    EXPECT_EQ(f.view->caret(), (CTextPos{1, 0}));
+    EXPECT_FALSE(store.toggleRecording());
+    const std::vector<CKeyEvent> *macro = store.macro(CMacroStore::DefaultName);
+    ASSERT_TRUE(macro && macro->size() == 3u);
+    EXPECT_EQ((*macro)[0], (CKeyEvent{CKeyEvent::KeyDown, VK_END, 0}));
+    EXPECT_EQ((*macro)[1], (CKeyEvent{0, 'x', 0}));
+    f.view->playBackMacro();
     EXPECT_EQ(textOf(*f.doc), "abx\nx\n");
 }
 
