@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -276,25 +275,29 @@ bool write(const std::string &path, const CLineArray &lines, std::int32_t format
 
     // Lines go out through a buffer of a few megabytes: few system calls, little extra memory.
     const std::string_view eol = TextFormat::saveLineEnd(format);
-    std::vector<char> buffer;
-    const std::size_t chunk = 4 << 20;
-    buffer.reserve(chunk);
+    const std::size_t chunk = std::size_t(4) << 20;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunk]);
+    if (!buffer)
+        return fail(ENOMEM);
+    std::size_t used = 0;
     for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
-        std::string_view text = lines.text(i);
-        if (buffer.size() + text.size() + eol.size() > chunk) {
-            if (!writeAll(fd.get(), buffer.data(), buffer.size()))
+        const std::string_view text = lines.text(i);
+        if (used + text.size() + eol.size() > chunk) {
+            if (!writeAll(fd.get(), buffer.get(), used))
                 return fail(errno);
-            buffer.clear();
+            used = 0;
         }
         if (text.size() + eol.size() > chunk) {
             if (!writeAll(fd.get(), text.data(), text.size()))
                 return fail(errno);
-        } else {
-            buffer.insert(buffer.end(), text.begin(), text.end());
+        } else if (!text.empty()) {
+            std::memcpy(buffer.get() + used, text.data(), text.size());
+            used += text.size();
         }
-        buffer.insert(buffer.end(), eol.begin(), eol.end());
+        std::memcpy(buffer.get() + used, eol.data(), eol.size());
+        used += eol.size();
     }
-    if (!buffer.empty() && !writeAll(fd.get(), buffer.data(), buffer.size()))
+    if (used > 0 && !writeAll(fd.get(), buffer.get(), used))
         return fail(errno);
     if (exists && (::fchown(fd.get(), st.st_uid, st.st_gid) != 0)) {
         // Only the owner's group may differ from ours; keeping ours is the best there is.
