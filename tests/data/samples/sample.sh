@@ -20,6 +20,6 @@ for dir in "$@"; do
         /*) name=$(basename "$dir") ;;
         *) name=$dir ;;
     esac
-    tar -czf "$target/$name-$stamp.tar.gz" "$dir" 2>/dev/null && echo 'done' # ok
+    tar -czf "$target/$name-$stamp.tar.gz" "$dir" 2>/dev/null && echo 'saved' # ok
 done
 echo "${#} folders, status $?"
