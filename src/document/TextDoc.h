@@ -4,6 +4,7 @@
 // what changed with a CHint and marks the document modified.
 #include "document/Document.h"
 #include "document/LineArray.h"
+#include "document/TextFile.h"
 #include "document/TextFormat.h"
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <utility>
 
 class CLanguage;
+class CFtpProfile;
+class CUserPrompts;
 
 class CTextDoc : public CDocument {
 public:
@@ -69,6 +72,65 @@ public:
     // Hint 11 to every view.
     void syntaxReloaded();
 
+    // ---- The file on disk ---------------------------------------------------------------------
+    // Reads the file at path (offering to create it when it is missing) and takes its text, format
+    // and time; the document becomes unmodified and its path is set. On failure the user is told
+    // why and the document keeps its text.
+    bool openDocument(const std::string &path, CUserPrompts &ui);
+    // Writes the text to path safely. Saving to the document's own path makes it unmodified and
+    // renews the remembered file time; views get hint 8 with the path. On failure the user gets a
+    // message naming the file and the reason, and nothing is marked saved.
+    bool saveDocument(const std::string &path, CUserPrompts &ui);
+    // Saves in the given format under path; on success the FTP origin is dropped and, with
+    // replace, the path becomes the new one (the file history hears of it).
+    bool saveAs(const std::string &path, std::int32_t format, bool replace, CUserPrompts &ui);
+    // The name Save as proposes: for an FTP document currentFolder + "/" + its file name; for an
+    // untitled document (with replace) its title cut at the first of " #%;/\" plus ".txt"; else
+    // the path.
+    std::string proposedSaveAsName(bool replace, const std::string &currentFolder) const;
+    // Reads the file again from the path; views get hint 7. On failure the user is told and the
+    // text stays as it was.
+    bool reload(CUserPrompts &ui);
+    // Called when the program becomes active: when the file changed on disk (time or size) since it
+    // was last read or written, reloads it at once (autoReload and unmodified) or asks. One change
+    // is reported once; the check is not re-entered while a question is open.
+    void checkForExternalChange(bool autoReload, CUserPrompts &ui);
+    // Whether the file's owner-write permission is off (false for FTP, untitled or unreadable).
+    bool isReadOnly() const;
+    // Flips the file's owner-write permission; false when there is no path or it fails.
+    bool toggleReadOnly();
+    // "\"path\" (format file)\n"
+    std::string description() const;
+    // "\"path\" (format file) N lines\n"
+    std::string statusText() const;
+    // The figure the file-properties dialog shows after "modified to": the characters of the whole
+    // text with the format's line ends, plus the line count plus one.
+    std::int64_t modifiedCharsFigure() const;
+    // The file's bytes as a save writes them (also what an upload sends).
+    std::string fileBytes() const { return TextFile::bytes(m_lines, m_format); }
+    const CFileStamp &fileStamp() const { return m_fileStamp; }
+
+    // Replaces the whole text by the bytes (split as a file is), unmodified, with the FTP origin
+    // it came from (or none); chooses the language from the name unless it is fixed.
+    void setText(const std::string &name, std::shared_ptr<const CFtpProfile> origin, std::string host,
+                 std::string_view text);
+    // The path becomes "//" + the FTP origin's host + the remote path, the title its file name.
+    void setFtpName(const std::string &remotePath);
+    bool hasFtpOrigin() const { return m_ftpOrigin != nullptr; }
+    const std::shared_ptr<const CFtpProfile> &ftpOrigin() const { return m_ftpOrigin; }
+    const std::string &ftpHost() const { return m_ftpHost; }
+
+    // The bookmarked lines' indexes, "%d" each, separated by ",".
+    std::string bookmarkList() const;
+    // Sets the bookmark of every listed index that names a line; other entries are ignored.
+    void applyBookmarks(std::string_view list);
+    // The file history's part: told when a document is opened, saved under a new name or closed.
+    // Installed by the application; nothing happens without it.
+    using HistoryHook = std::function<void(CTextDoc &)>;
+    static void setHistoryHook(HistoryHook hook);
+    // When the document closes: the file history records it (its bookmark list included).
+    void onCloseDocument();
+
     // ---- Save point ---------------------------------------------------------------------------
     // The document is unmodified exactly when its text is the one last loaded or saved. Every
     // distinct text state an undo history can return to has an id: edits made between two calls
@@ -88,6 +150,8 @@ public:
 protected:
     // Called by every edit operation after the buffer changed.
     void noteEdit();
+    // Takes the loaded text as the document's new unmodified contents.
+    void takeLoadedText(CLineArray &&lines, std::int32_t format);
     CLineArray m_lines;
 
 private:
@@ -95,6 +159,9 @@ private:
     std::int32_t m_tabSize;
     const CLanguage *m_language = nullptr;
     bool m_languageFixed = false;
+    CFileStamp m_fileStamp;
+    std::shared_ptr<const CFtpProfile> m_ftpOrigin;
+    std::string m_ftpHost;
 
     StateId m_stateId = 0;
     StateId m_savedStateId = 0;
