@@ -1,0 +1,443 @@
+#include "app/ui/MainFrame.h"
+
+#include "app/ui/CommandIds.h"
+#include "app/ui/CommandRegistry.h"
+#include "app/ui/ShellCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+
+namespace zephyrum {
+
+namespace {
+
+bool isInside(const QWidget *widget, const QWidget *container)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w == container)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
+    : QMainWindow(parent), m_registry(registry), m_mdi(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(QStringLiteral("Zephyrum"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("zephyrum"), QIcon(QStringLiteral(":/zephyrum/zephyrum.svg"))));
+    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+
+    if (!m_registry.contains(cmd::FileNew))
+        registerShellCommands(m_registry);
+    // Every command's accelerator works anywhere in the frame.
+    for (int id : m_registry.ids())
+        addAction(m_registry.action(id));
+
+    m_standard = addToolBar(QStringLiteral("Standard"));
+    m_standard->setObjectName(QStringLiteral("Standard"));
+    setToolbarCommands(m_standard, standardToolbarCommands());
+    m_edit = addToolBar(QStringLiteral("Edit toolbar"));
+    m_edit->setObjectName(QStringLiteral("Edit toolbar"));
+    setToolbarCommands(m_edit, editToolbarCommands());
+
+    createStatusBar();
+    createPanes();
+    registerFrameHandlers();
+    rebuildMenus();
+    applyTabSettings(m_tabs);
+
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *child) {
+        updateTitle();
+        Q_EMIT activeChildChanged(child);
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || now->window() != this)
+            return; // leaving the window (or a dialog) keeps the memory
+        if (isInside(now, m_workspacePane))
+            m_focusPane = FocusPane::Workspace;
+        else if (isInside(now, m_outputPane))
+            m_focusPane = FocusPane::Output;
+        else
+            m_focusPane = FocusPane::None;
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            onApplicationActivated();
+    });
+    m_registry.setTargetChain([this] { return commandTargets(); });
+    resize(1000, 700);
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_registry.setTargetChain({});
+}
+
+void CMainFrame::createStatusBar()
+{
+    auto makePane = [this](const QString &name, const QString &widest) {
+        auto *label = new QLabel(widest, this);
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setMinimumWidth(label->sizeHint().width() + 8);
+        statusBar()->addPermanentWidget(label);
+        return label;
+    };
+    m_position = makePane(QStringLiteral("PositionPane"), QStringLiteral("Ln 99,999  Col 999"));
+    m_readOnly = makePane(QStringLiteral("ReadOnlyPane"), QStringLiteral("Read"));
+    m_overwrite = makePane(QStringLiteral("OverwritePane"), QStringLiteral("OVR"));
+    m_position->clear();
+    m_readOnly->setEnabled(false);
+    m_overwrite->setEnabled(false);
+}
+
+void CMainFrame::createPanes()
+{
+    m_workspacePane = new QDockWidget(QStringLiteral("Project"), this);
+    m_workspacePane->setObjectName(QStringLiteral("Project"));
+    m_workspacePane->setWidget(new QWidget(m_workspacePane));
+    m_workspacePane->setAllowedAreas(Qt::AllDockWidgetAreas);
+    addDockWidget(Qt::LeftDockWidgetArea, m_workspacePane);
+
+    m_outputPane = new QDockWidget(QStringLiteral("Output"), this);
+    m_outputPane->setObjectName(QStringLiteral("Output"));
+    m_outputPane->setWidget(new QWidget(m_outputPane));
+    m_outputPane->setAllowedAreas(Qt::AllDockWidgetAreas);
+    addDockWidget(Qt::BottomDockWidgetArea, m_outputPane);
+}
+
+void CMainFrame::showPane(QDockWidget *pane, bool show)
+{
+    pane->setVisible(show);
+    if (show) {
+        pane->raise();
+        if (pane->widget())
+            pane->widget()->setFocus();
+    } else {
+        // The focus must not stay in a hidden pane: give it to the document window or the frame.
+        if (QMdiSubWindow *child = m_mdi->activeSubWindow(); child && child->widget())
+            child->widget()->setFocus();
+        else
+            setFocus();
+        m_focusPane = FocusPane::None;
+    }
+}
+
+void CMainFrame::registerFrameHandlers()
+{
+    auto paneToggle = [this](int id, QDockWidget *pane) {
+        m_registry.setHandler(
+            id, [this, pane] { showPane(pane, !pane->isVisible()); },
+            [pane](CCmdUI &ui) { ui.setCheck(pane->isVisible()); });
+    };
+    paneToggle(cmd::ViewWorkspace, m_workspacePane);
+    paneToggle(cmd::ViewOutput, m_outputPane);
+    auto barToggle = [this](int id, QWidget *bar) {
+        m_registry.setHandler(
+            id, [bar] { bar->setVisible(!bar->isVisible()); }, [bar](CCmdUI &ui) { ui.setCheck(bar->isVisible()); });
+    };
+    barToggle(cmd::ViewToolbar, m_standard);
+    barToggle(cmd::ViewEditToolbar, m_edit);
+    barToggle(cmd::ViewStatusBar, statusBar());
+    for (int i = 0; i < kMaxUserToolbars; ++i) {
+        m_registry.setHandler(
+            cmd::UserToolbarFirst + i,
+            [this, i] {
+                if (i < static_cast<int>(m_userToolbars.size()))
+                    m_userToolbars[static_cast<size_t>(i)]->setVisible(!m_userToolbars[static_cast<size_t>(i)]->isVisible());
+            },
+            [this, i](CCmdUI &ui) {
+                const bool exists = i < static_cast<int>(m_userToolbars.size());
+                ui.enable(exists);
+                ui.setCheck(exists && m_userToolbars[static_cast<size_t>(i)]->isVisible());
+                if (exists)
+                    ui.setText(m_userToolbars[static_cast<size_t>(i)]->windowTitle());
+            });
+    }
+    const auto hasChild = [this](CCmdUI &ui) { ui.enable(!m_mdi->subWindowList().isEmpty()); };
+    m_registry.setHandler(cmd::WindowCascade, [this] { m_mdi->cascadeSubWindows(); }, [this, hasChild](CCmdUI &ui) {
+        hasChild(ui);
+        if (m_mdi->viewMode() == QMdiArea::TabbedView)
+            ui.enable(false);
+    });
+    m_registry.setHandler(cmd::WindowTileHorz, [this] { m_mdi->tileSubWindows(); }, [this, hasChild](CCmdUI &ui) {
+        hasChild(ui);
+        if (m_mdi->viewMode() == QMdiArea::TabbedView)
+            ui.enable(false);
+    });
+    m_registry.setHandler(cmd::WindowNext, [this] { m_mdi->activateNextSubWindow(); }, hasChild);
+    m_registry.setHandler(cmd::WindowPrevious, [this] { m_mdi->activatePreviousSubWindow(); }, hasChild);
+}
+
+QMenu *CMainFrame::menuFor(const QString &path, QHash<QString, QMenu *> &menus)
+{
+    if (QMenu *m = menus.value(path))
+        return m;
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    QMenu *menu;
+    if (slash < 0) {
+        menu = menuBar()->addMenu(path);
+    } else {
+        QMenu *parent = menuFor(path.left(slash), menus);
+        menu = parent->addMenu(path.mid(slash + 1));
+    }
+    menu->setObjectName(path);
+    connect(menu, &QMenu::aboutToShow, &m_registry, &CCommandRegistry::updateAll);
+    menus.insert(path, menu);
+    return menu;
+}
+
+void CMainFrame::rebuildMenus()
+{
+    menuBar()->clear();
+    m_windowListActions.clear();
+    QStringList order;
+    for (const QString &top : topLevelMenus())
+        order.append(top);
+    for (const QString &path : m_registry.menuPaths()) {
+        const QString top = path.section(QLatin1Char('/'), 0, 0);
+        if (!order.contains(top))
+            order.insert(order.indexOf(QStringLiteral("&Window")), top);
+    }
+    QHash<QString, QMenu *> menus;
+    for (const QString &top : order) {
+        QStringList paths;
+        for (const QString &path : m_registry.menuPaths())
+            if (path.section(QLatin1Char('/'), 0, 0) == top)
+                paths.append(path);
+        if (paths.isEmpty())
+            continue;
+        for (const QString &path : paths) {
+            QMenu *menu = menuFor(path, menus);
+            for (int id : m_registry.commandsInMenu(path)) {
+                const CommandSpec *spec = m_registry.spec(id);
+                if (spec->separatorBefore && !menu->isEmpty())
+                    menu->addSeparator();
+                QAction *a = m_registry.action(id);
+                menu->addAction(a);
+                if (!actions().contains(a))
+                    addAction(a);
+            }
+        }
+    }
+    m_windowMenu = menus.value(QStringLiteral("&Window"));
+    if (m_windowMenu)
+        connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { fillWindowMenu(m_windowMenu); });
+}
+
+void CMainFrame::fillWindowMenu(QMenu *menu)
+{
+    for (QAction *a : m_windowListActions) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+    if (children.isEmpty())
+        return;
+    m_windowListActions.append(menu->addSeparator());
+    int n = 1;
+    for (QMdiSubWindow *child : children) {
+        const QString number = n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n);
+        QAction *a = menu->addAction(number + child->windowTitle());
+        a->setCheckable(true);
+        a->setChecked(child == m_mdi->activeSubWindow());
+        QPointer<QMdiSubWindow> target(child);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_mdi->setActiveSubWindow(target);
+        });
+        m_windowListActions.append(a);
+        ++n;
+    }
+}
+
+void CMainFrame::setMessage(const QString &text)
+{
+    // Texts from the document layer may end with a line feed; the pane shows one line.
+    QString line = text;
+    while (line.endsWith(QLatin1Char('\n')))
+        line.chop(1);
+    statusBar()->showMessage(line);
+}
+
+QString CMainFrame::message() const
+{
+    return statusBar()->currentMessage();
+}
+
+void CMainFrame::setPositionText(const QString &text)
+{
+    m_position->setText(text);
+}
+
+void CMainFrame::setReadOnlyIndicator(bool readOnly)
+{
+    m_readOnly->setEnabled(readOnly);
+}
+
+void CMainFrame::setOverwriteText(const QString &text)
+{
+    m_overwrite->setText(text);
+    m_overwrite->setEnabled(text == QLatin1String("OVR"));
+}
+
+void CMainFrame::applyTabSettings(const TabSettings &settings)
+{
+    m_tabs = settings;
+    if (!settings.tabbed) {
+        m_mdi->setViewMode(QMdiArea::SubWindowView);
+        return;
+    }
+    static const QTabWidget::TabPosition positions[] = {QTabWidget::North, QTabWidget::West, QTabWidget::South,
+                                                        QTabWidget::East};
+    m_mdi->setViewMode(QMdiArea::TabbedView);
+    m_mdi->setTabsClosable(true);
+    m_mdi->setTabsMovable(true);
+    m_mdi->setTabShape(QTabWidget::Rounded);
+    m_mdi->setTabPosition(positions[settings.location >= 0 && settings.location <= 3 ? settings.location : 0]);
+    // Qt's tab bar has one row: "multiline" shows every tab at once with shortened names instead of
+    // scrolling through them.
+    if (QTabBar *bar = m_mdi->findChild<QTabBar *>()) {
+        bar->setUsesScrollButtons(!settings.multiline);
+        bar->setElideMode(settings.multiline ? Qt::ElideMiddle : Qt::ElideNone);
+        bar->setExpanding(false);
+    }
+}
+
+void CMainFrame::setProjectName(const QString &name)
+{
+    m_projectName = name;
+    updateTitle();
+}
+
+void CMainFrame::updateTitle()
+{
+    QString title = QStringLiteral("Zephyrum");
+    if (!m_projectName.isEmpty())
+        title = QStringLiteral("%1 <%2>").arg(title, m_projectName);
+    if (QMdiSubWindow *child = m_mdi->activeSubWindow())
+        title += QStringLiteral(" - ") + child->windowTitle();
+    setWindowTitle(title);
+}
+
+QToolBar *CMainFrame::addUserToolbar(const QString &name)
+{
+    if (static_cast<int>(m_userToolbars.size()) >= kMaxUserToolbars)
+        return nullptr;
+    auto *bar = addToolBar(name);
+    bar->setObjectName(QStringLiteral("UserToolbar%1").arg(m_userToolbars.size() + 1));
+    m_userToolbars.push_back(bar);
+    return bar;
+}
+
+void CMainFrame::removeUserToolbar(QToolBar *bar)
+{
+    auto it = std::find(m_userToolbars.begin(), m_userToolbars.end(), bar);
+    if (it == m_userToolbars.end())
+        return;
+    m_userToolbars.erase(it);
+    removeToolBar(bar);
+    bar->deleteLater();
+    for (size_t i = 0; i < m_userToolbars.size(); ++i)
+        m_userToolbars[i]->setObjectName(QStringLiteral("UserToolbar%1").arg(i + 1));
+}
+
+void CMainFrame::setToolbarCommands(QToolBar *bar, const std::vector<int> &ids)
+{
+    bar->clear();
+    for (int id : ids) {
+        if (id == 0) {
+            bar->addSeparator();
+        } else if (QAction *a = m_registry.action(id)) {
+            bar->addAction(a);
+        }
+    }
+}
+
+std::vector<int> CMainFrame::toolbarCommands(QToolBar *bar) const
+{
+    std::vector<int> ids;
+    for (QAction *a : bar->actions())
+        ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
+    return ids;
+}
+
+std::vector<QToolBar *> CMainFrame::allToolbars() const
+{
+    std::vector<QToolBar *> bars = {m_standard, m_edit};
+    bars.insert(bars.end(), m_userToolbars.begin(), m_userToolbars.end());
+    return bars;
+}
+
+std::vector<CCommandTarget *> CMainFrame::commandTargets() const
+{
+    std::vector<CCommandTarget *> targets;
+    auto addChain = [&targets](QWidget *from) {
+        for (QWidget *w = from; w; w = w->parentWidget())
+            if (auto *t = dynamic_cast<CCommandTarget *>(w);
+                t && std::find(targets.begin(), targets.end(), t) == targets.end())
+                targets.push_back(t);
+    };
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() == this)
+        addChain(focus);
+    // The active document window always takes part, even while a pane has the focus.
+    if (QMdiSubWindow *child = m_mdi->activeSubWindow()) {
+        if (child->widget())
+            addChain(child->widget());
+        addChain(child);
+    }
+    return targets;
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_closeRequest && !m_closeRequest()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void CMainFrame::focusInEvent(QFocusEvent *event)
+{
+    QMainWindow::focusInEvent(event);
+    restoreRememberedFocus();
+}
+
+void CMainFrame::restoreRememberedFocus()
+{
+    QDockWidget *pane = m_focusPane == FocusPane::Workspace ? m_workspacePane
+                        : m_focusPane == FocusPane::Output  ? m_outputPane
+                                                            : nullptr;
+    if (!pane)
+        return;
+    if (pane->isVisible() && !pane->isFloating() && pane->widget())
+        pane->widget()->setFocus();
+    else
+        m_focusPane = FocusPane::None;
+}
+
+void CMainFrame::onApplicationActivated()
+{
+    restoreRememberedFocus();
+    Q_EMIT activatedFromOutside();
+}
+
+} // namespace zephyrum

@@ -1,0 +1,124 @@
+#pragma once
+// The top-level window: menu bar and toolbars built from the command registry, the status bar with
+// its message, position, read-only and overwrite panes, the "Project" and "Output" panes, and the
+// MDI area whose document windows may show as tabs.
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace zephyrum {
+
+class CCommandRegistry;
+class CCommandTarget;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kMaxUserToolbars = 10;
+
+    struct TabSettings {
+        bool tabbed = true;     // "Tabbed MDI"
+        bool multiline = false; // "Multiline tabs": every tab visible at once
+        int location = 0;       // "MTI location": 0 top, 1 left, 2 bottom, 3 right
+    };
+    enum class FocusPane { None, Workspace, Output };
+
+    explicit CMainFrame(CCommandRegistry &registry, QWidget *parent = nullptr);
+    ~CMainFrame() override;
+
+    CCommandRegistry &commands() { return m_registry; }
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QDockWidget *workspacePane() const { return m_workspacePane; }
+    QDockWidget *outputPane() const { return m_outputPane; }
+
+    // Status bar.
+    void setMessage(const QString &text);
+    QString message() const;
+    void setPositionText(const QString &text);
+    void setReadOnlyIndicator(bool readOnly);
+    void setOverwriteText(const QString &text); // "OVR" or "INS"
+    QLabel *positionPane() const { return m_position; }
+    QLabel *readOnlyPane() const { return m_readOnly; }
+    QLabel *overwritePane() const { return m_overwrite; }
+
+    // Document tabs; applied again whenever the preferences change, without closing a window.
+    void applyTabSettings(const TabSettings &settings);
+    const TabSettings &tabSettings() const { return m_tabs; }
+
+    // "Zephyrum", or "Zephyrum <project>" while a project is open; the active document's title
+    // follows after " - ".
+    void setProjectName(const QString &name);
+    void updateTitle();
+
+    // Toolbars: the two built-in ones and up to ten of the user's.
+    QToolBar *standardToolbar() const { return m_standard; }
+    QToolBar *editToolbar() const { return m_edit; }
+    const std::vector<QToolBar *> &userToolbars() const { return m_userToolbars; }
+    QToolBar *addUserToolbar(const QString &name); // null when ten exist already
+    void removeUserToolbar(QToolBar *bar);
+    void setToolbarCommands(QToolBar *bar, const std::vector<int> &ids); // 0 = separator
+    std::vector<int> toolbarCommands(QToolBar *bar) const;
+    std::vector<QToolBar *> allToolbars() const;
+
+    // The pane the keyboard focus was in last.
+    FocusPane rememberedPane() const { return m_focusPane; }
+    void showPane(QDockWidget *pane, bool show);
+
+    // Asked before the window closes; false keeps it open.
+    void setCloseRequest(std::function<bool()> request) { m_closeRequest = std::move(request); }
+
+    // The command targets of the active window, most specific first.
+    std::vector<CCommandTarget *> commandTargets() const;
+
+    // Builds the menu bar from the registry (again, after commands were added).
+    void rebuildMenus();
+
+public Q_SLOTS:
+    // The application became active coming from another application.
+    void onApplicationActivated();
+
+Q_SIGNALS:
+    void activatedFromOutside();
+    void activeChildChanged(QMdiSubWindow *child);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    void createStatusBar();
+    void createPanes();
+    void registerFrameHandlers();
+    void fillWindowMenu(QMenu *menu);
+    QMenu *menuFor(const QString &path, QHash<QString, QMenu *> &menus);
+    void restoreRememberedFocus();
+
+    CCommandRegistry &m_registry;
+    QMdiArea *m_mdi;
+    QDockWidget *m_workspacePane = nullptr;
+    QDockWidget *m_outputPane = nullptr;
+    QToolBar *m_standard = nullptr;
+    QToolBar *m_edit = nullptr;
+    std::vector<QToolBar *> m_userToolbars;
+    QLabel *m_position = nullptr;
+    QLabel *m_readOnly = nullptr;
+    QLabel *m_overwrite = nullptr;
+    QMenu *m_windowMenu = nullptr;
+    QList<QAction *> m_windowListActions;
+    TabSettings m_tabs;
+    QString m_projectName;
+    FocusPane m_focusPane = FocusPane::None;
+    std::function<bool()> m_closeRequest;
+    bool m_wasActive = false;
+};
+
+} // namespace zephyrum

@@ -1,0 +1,107 @@
+#pragma once
+// The text as an array of lines, with the operations every edit is made of. Line and column
+// arguments must be valid unless a function says otherwise (see isValidPos). Lines hold bytes:
+// a zero byte is ordinary text.
+#include "document/TextLine.h"
+#include "document/TextPos.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CLineArray {
+public:
+    CLineArray() = default;
+    ~CLineArray();
+    CLineArray(const CLineArray &) = delete;
+    CLineArray &operator=(const CLineArray &) = delete;
+    CLineArray(CLineArray &&other) noexcept;
+    CLineArray &operator=(CLineArray &&other) noexcept;
+
+    std::int32_t lineCount() const { return static_cast<std::int32_t>(m_lines.size()); }
+    std::string_view text(std::int32_t line) const { return m_lines[line].text(); }
+    // 0 when the line is at or beyond the line count.
+    std::int32_t length(std::int32_t line) const;
+    // The longest length any line reached since the buffer was last cleared; editing never lowers it.
+    std::int32_t widest() const { return m_widest; }
+    // The line record, for its bookmark flag and lexer state (its text changes only through here).
+    CTextLine &line(std::int32_t line) { return m_lines[line]; }
+    const CTextLine &line(std::int32_t line) const { return m_lines[line]; }
+
+    // Adds a line at the end and returns its index.
+    std::int32_t appendLine(std::string_view text);
+    // Frees every line and resets the widest-line length to 0.
+    void clear();
+    // Makes room for this many lines without growing again.
+    void reserve(std::size_t lines) { m_lines.reserve(lines); }
+
+    // Takes over a block of bytes whose parts later appendBorrowedLine calls name, so a file read
+    // in one piece becomes lines without copying each one. The block lives until clear().
+    void adoptStorage(std::unique_ptr<char[]> block, std::size_t size);
+    // Appends a line whose text lies inside adopted storage (not copied).
+    void appendBorrowedLine(std::string_view textInAdoptedStorage);
+
+    // Inserts ch before the column; with no lines, creates one line holding ch.
+    void insertChar(char ch, std::int32_t line, std::int32_t col);
+    // Replaces the character at the column.
+    void overwriteChar(char ch, std::int32_t line, std::int32_t col);
+    // Removes the character at the column and returns it.
+    char deleteChar(std::int32_t line, std::int32_t col);
+    // The characters from the column on become a new line after the line. With no lines, the
+    // buffer first gets one empty line, so two empty lines result.
+    void splitLine(std::int32_t line, std::int32_t col);
+    // Appends line + 1 to the line and removes line + 1 (which must exist).
+    void joinLine(std::int32_t line);
+    // Inserts text at pos, each CR, LF or CR LF starting a new line; pos becomes the place just
+    // after the text. Returns false and changes nothing when the text is empty. Never looks at
+    // the lines after pos's line.
+    bool insertText(CTextPos &pos, std::string_view text);
+    // Removes the range (ordered): the start line keeps its part before the start and gains the
+    // end line's part after the end; the lines between go in one move.
+    void deleteRange(const CTextRange &range);
+
+    // Characters the range would have as text with the format's copy line ends. An end line of -1
+    // means the end of the buffer.
+    std::int64_t countChars(CTextRange range, std::int32_t format) const;
+    // The range's text, its lines joined with the format's copy line ends.
+    std::string getText(CTextRange range, std::int32_t format) const;
+
+    // The character at the position, or LF at or beyond the end of the line.
+    char charAt(std::int32_t line, std::int32_t col) const;
+    // One character on (a line end counts as one); false past the last line.
+    bool nextPos(CTextPos &pos) const;
+    // One character back; false before line 0.
+    bool prevPos(CTextPos &pos) const;
+    // Moves by n characters (negative = backward), a line end counting as one; stops at the start
+    // or the end of the buffer.
+    void movePos(CTextPos &pos, std::int64_t n) const;
+    // (line, col - 1), else the end of the previous line, else (0, 0).
+    CTextPos stepBack(CTextPos pos) const;
+    // The end of the last line ((0, 0) with no lines).
+    CTextPos endPos() const;
+
+    // (0, 0) with no lines; else an existing line and a column up to its length.
+    bool isValidPos(CTextPos pos) const;
+    bool isValidRange(const CTextRange &range) const;
+    // The line is empty or holds only white space.
+    bool isBlank(std::int32_t line) const;
+
+    // Bytes held for line records and their text, beyond the text itself (for measuring).
+    std::size_t overheadBytes() const;
+
+private:
+    // Makes the line's text its own heap block with room for at least capacity bytes.
+    void reserveText(CTextLine &line, std::uint32_t capacity);
+    void setText(CTextLine &line, std::string_view text);
+    void appendText(CTextLine &line, std::string_view text);
+    void truncate(CTextLine &line, std::uint32_t length);
+    static void freeText(CTextLine &line);
+    void raiseWidest(const CTextLine &line);
+
+    std::vector<CTextLine> m_lines;
+    std::vector<std::unique_ptr<char[]>> m_storage;
+    std::size_t m_storageBytes = 0;
+    std::int32_t m_widest = 0;
+};

@@ -1,0 +1,171 @@
+#pragma once
+// The text document: its lines, line-end format, tab size and language, and the edit operations
+// through which every change of the text goes. Each operation changes the buffer, tells every view
+// what changed with a CHint and marks the document modified.
+#include "document/Document.h"
+#include "document/LineArray.h"
+#include "document/TextFile.h"
+#include "document/TextFormat.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class CLanguage;
+class CFtpProfile;
+class CUserPrompts;
+
+class CTextDoc : public CDocument {
+public:
+    // A new document: no lines, "DOS" format, no language, the given tab size (the TabSize
+    // preference).
+    explicit CTextDoc(std::int32_t tabSize = 5);
+    ~CTextDoc() override;
+
+    // ---- The text -----------------------------------------------------------------------------
+    const CLineArray &lines() const { return m_lines; }
+    std::int32_t lineCount() const { return m_lines.lineCount(); }
+    std::string_view lineText(std::int32_t line) const { return m_lines.text(line); }
+    std::int32_t lineLength(std::int32_t line) const { return m_lines.length(line); }
+    // The line's record, for its bookmark flag and lexer state.
+    CTextLine &lineRecord(std::int32_t line) { return m_lines.line(line); }
+    // The text of a range joined with the document's copy line ends (end line -1: to the end).
+    std::string getText(const CTextRange &range) const { return m_lines.getText(range, m_format); }
+    std::int64_t countChars(const CTextRange &range) const { return m_lines.countChars(range, m_format); }
+
+    // ---- Edit operations ----------------------------------------------------------------------
+    void insertChar(char ch, std::int32_t line, std::int32_t col);
+    void overwriteChar(char ch, std::int32_t line, std::int32_t col);
+    char deleteChar(std::int32_t line, std::int32_t col);
+    void joinLines(std::int32_t line);
+    void splitLine(std::int32_t line, std::int32_t col);
+    // Inserts the text (every byte, zero bytes included) at pos and moves pos after it; false for
+    // an empty text. Views get hint 2 or 4 only when updateViews is set.
+    bool insertText(CTextPos &pos, std::string_view text, bool updateViews = true);
+    // Removes the range (put in order first); views get hint 6 or 5 only when updateViews is set.
+    void deleteRange(CTextRange range, bool updateViews = true);
+    // Empties the buffer (0 lines) and marks the document modified.
+    void deleteContents();
+
+    // ---- Document settings --------------------------------------------------------------------
+    std::int32_t format() const { return m_format; }
+    void setFormat(std::int32_t format) { m_format = format; }
+    std::int32_t tabSize() const { return m_tabSize; }
+    void setTabSize(std::int32_t tabSize) { m_tabSize = tabSize; }
+    const CLanguage *language() const { return m_language; }
+    void setLanguage(const CLanguage *language) { m_language = language; }
+    bool languageFixed() const { return m_languageFixed; }
+    void setLanguageFixed(bool fixed) { m_languageFixed = fixed; }
+    // Chooses the language from the file name through the installed chooser (none without one).
+    void chooseLanguage(std::string_view path);
+    // The application installs how a language is found for a file name (and whether languages
+    // are used at all).
+    using LanguageChooser = std::function<const CLanguage *(std::string_view path)>;
+    static void setLanguageChooser(LanguageChooser chooser);
+
+    // Hint 1: settings or preferences changed. A document whose language is not fixed chooses it
+    // again from its path before the views hear of it.
+    void settingsChanged();
+    // Hint 11 to every view.
+    void syntaxReloaded();
+
+    // ---- The file on disk ---------------------------------------------------------------------
+    // Reads the file at path (offering to create it when it is missing) and takes its text, format
+    // and time; the document becomes unmodified and its path is set. On failure the user is told
+    // why and the document keeps its text.
+    bool openDocument(const std::string &path, CUserPrompts &ui);
+    // Writes the text to path safely. Saving to the document's own path makes it unmodified and
+    // renews the remembered file time; views get hint 8 with the path. On failure the user gets a
+    // message naming the file and the reason, and nothing is marked saved.
+    bool saveDocument(const std::string &path, CUserPrompts &ui);
+    // Saves in the given format under path; on success the FTP origin is dropped and, with
+    // replace, the path becomes the new one (the file history hears of it).
+    bool saveAs(const std::string &path, std::int32_t format, bool replace, CUserPrompts &ui);
+    // The name Save as proposes: for an FTP document currentFolder + "/" + its file name; for an
+    // untitled document (with replace) its title cut at the first of " #%;/\" plus ".txt"; else
+    // the path.
+    std::string proposedSaveAsName(bool replace, const std::string &currentFolder) const;
+    // Reads the file again from the path; views get hint 7. On failure the user is told and the
+    // text stays as it was.
+    bool reload(CUserPrompts &ui);
+    // Called when the program becomes active: when the file changed on disk (time or size) since it
+    // was last read or written, reloads it at once (autoReload and unmodified) or asks. One change
+    // is reported once; the check is not re-entered while a question is open.
+    void checkForExternalChange(bool autoReload, CUserPrompts &ui);
+    // Whether the file's owner-write permission is off (false for FTP, untitled or unreadable).
+    bool isReadOnly() const;
+    // Flips the file's owner-write permission; false when there is no path or it fails.
+    bool toggleReadOnly();
+    // "\"path\" (format file)\n"
+    std::string description() const;
+    // "\"path\" (format file) N lines\n"
+    std::string statusText() const;
+    // The figure the file-properties dialog shows after "modified to": the characters of the whole
+    // text with the format's line ends, plus the line count plus one.
+    std::int64_t modifiedCharsFigure() const;
+    // The file's bytes as a save writes them (also what an upload sends).
+    std::string fileBytes() const { return TextFile::bytes(m_lines, m_format); }
+    const CFileStamp &fileStamp() const { return m_fileStamp; }
+
+    // Replaces the whole text by the bytes (split as a file is), unmodified, with the FTP origin
+    // it came from (or none); chooses the language from the name unless it is fixed.
+    void setText(const std::string &name, std::shared_ptr<const CFtpProfile> origin, std::string host,
+                 std::string_view text);
+    // The path becomes "//" + the FTP origin's host + the remote path, the title its file name.
+    void setFtpName(const std::string &remotePath);
+    bool hasFtpOrigin() const { return m_ftpOrigin != nullptr; }
+    const std::shared_ptr<const CFtpProfile> &ftpOrigin() const { return m_ftpOrigin; }
+    const std::string &ftpHost() const { return m_ftpHost; }
+
+    // The bookmarked lines' indexes, "%d" each, separated by ",".
+    std::string bookmarkList() const;
+    // Sets the bookmark of every listed index that names a line; other entries are ignored.
+    void applyBookmarks(std::string_view list);
+    // The file history's part: told when a document is opened, saved under a new name or closed.
+    // Installed by the application; nothing happens without it.
+    using HistoryHook = std::function<void(CTextDoc &)>;
+    static void setHistoryHook(HistoryHook hook);
+    // When the document closes: the file history records it (its bookmark list included).
+    void onCloseDocument();
+
+    // ---- Save point ---------------------------------------------------------------------------
+    // The document is unmodified exactly when its text is the one last loaded or saved. Every
+    // distinct text state an undo history can return to has an id: edits made between two calls
+    // of closeEdit() form one new state.
+    using StateId = std::uint64_t;
+    StateId stateId() const { return m_stateId; }
+    // Ends the current group of edits; returns the ids before and after it (equal when nothing
+    // was edited since the last call).
+    std::pair<StateId, StateId> closeEdit();
+    // After undo or redo brought the text back to a known state.
+    void restoreState(StateId id);
+    // The current text is what is on disk now.
+    void markSavePoint();
+    // True while edits since the last closeEdit() are pending.
+    bool editOpen() const { return m_editOpen; }
+
+protected:
+    // Called by every edit operation after the buffer changed.
+    void noteEdit();
+    // Takes the loaded text as the document's new unmodified contents.
+    void takeLoadedText(CLineArray &&lines, std::int32_t format);
+    CLineArray m_lines;
+
+private:
+    std::int32_t m_format = TextFormat::Dos;
+    std::int32_t m_tabSize;
+    const CLanguage *m_language = nullptr;
+    bool m_languageFixed = false;
+    CFileStamp m_fileStamp;
+    std::shared_ptr<const CFtpProfile> m_ftpOrigin;
+    std::string m_ftpHost;
+
+    StateId m_stateId = 0;
+    StateId m_savedStateId = 0;
+    StateId m_stateBeforeEdit = 0;
+    StateId m_nextStateId = 0;
+    bool m_editOpen = false;
+};

@@ -1,0 +1,320 @@
+#include "document/TextFile.h"
+
+#include "document/LineArray.h"
+#include "document/TextFormat.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string systemReason(int error)
+{
+    return std::strerror(error);
+}
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+    // Closes now, reporting the error close() gives (a delayed write failure shows up here).
+    int close()
+    {
+        int rc = ::close(m_fd);
+        m_fd = -1;
+        return rc;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The file a save replaces: the path itself, or the end of its chain of symbolic links.
+std::string resolveLinks(const std::string &path)
+{
+    namespace fs = std::filesystem;
+    fs::path p = path;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec)
+            break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p.string();
+}
+
+mode_t currentUmask()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+CFileStamp CFileStamp::of(const std::string &path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return {};
+    return {true, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, std::int64_t(st.st_size)};
+}
+
+namespace TextFile {
+
+std::int32_t split(std::unique_ptr<char[]> block, std::size_t size, CLineArray &lines)
+{
+    const char *data = block.get();
+    // One pass of memchr to size the array, so it never grows while it fills.
+    std::size_t lineFeeds = 0;
+    for (const char *p = data, *end = data + size; p < end; ++lineFeeds) {
+        p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!p)
+            break;
+        ++p;
+    }
+    if (lineFeeds >= std::size_t(INT32_MAX))
+        throw std::length_error("too many lines");
+    lines.clear();
+    lines.reserve(lineFeeds + 1);
+    lines.adoptStorage(std::move(block), size);
+
+    auto add = [&](std::size_t from, std::size_t to) {
+        if (std::size_t(lines.lineCount()) >= std::size_t(INT32_MAX))
+            throw std::length_error("too many lines");
+        lines.appendBorrowedLine(std::string_view(data + from, to - from));
+    };
+
+    std::int32_t format = TextFormat::Unix;
+    std::size_t pos = 0;
+    while (pos < size) {
+        // The segment up to the next LF; CRs inside it are Mac breaks, one right before the LF
+        // makes a DOS break.
+        const char *lf = static_cast<const char *>(std::memchr(data + pos, '\n', size - pos));
+        const std::size_t segEnd = lf ? std::size_t(lf - data) : size;
+        std::size_t start = pos;
+        while (start < segEnd) {
+            const char *cr = static_cast<const char *>(std::memchr(data + start, '\r', segEnd - start));
+            if (!cr)
+                break;
+            const std::size_t at = std::size_t(cr - data);
+            add(start, at);
+            start = at + 1;
+            if (lf && start == segEnd) {
+                format = TextFormat::Dos;
+                start = segEnd + 1;
+                break;
+            }
+            format = TextFormat::Mac;
+        }
+        if (start > segEnd) { // the segment ended with a CR LF
+            pos = start;
+            continue;
+        }
+        if (lf) {
+            add(start, segEnd);
+            format = TextFormat::Unix;
+            pos = segEnd + 1;
+        } else {
+            if (start < size)
+                add(start, size);
+            pos = size;
+        }
+    }
+    if (size == 0)
+        lines.appendBorrowedLine({});
+    return format;
+}
+
+std::int32_t split(std::string_view bytes, CLineArray &lines)
+{
+    std::unique_ptr<char[]> block(new char[bytes.size() ? bytes.size() : 1]);
+    if (!bytes.empty())
+        std::memcpy(block.get(), bytes.data(), bytes.size());
+    return split(std::move(block), bytes.size(), lines);
+}
+
+bool read(const std::string &path, CLineArray &lines, std::int32_t &format, std::string &reason)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        reason = systemReason(EISDIR);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = "Not a regular file";
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    std::unique_ptr<char[]> block(new (std::nothrow) char[size ? size : 1]);
+    if (!block) {
+        reason = "Not enough memory to read the file";
+        return false;
+    }
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd.get(), block.get() + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            reason = systemReason(errno);
+            return false;
+        }
+        if (n == 0) {
+            reason = "The file became shorter while it was read";
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    try {
+        CLineArray loaded;
+        format = split(std::move(block), size, loaded);
+        lines = std::move(loaded);
+    } catch (const std::length_error &) {
+        reason = "The file has more lines, or longer lines, than can be edited";
+        return false;
+    } catch (const std::bad_alloc &) {
+        reason = "Not enough memory to read the file";
+        return false;
+    }
+    return true;
+}
+
+std::string bytes(const CLineArray &lines, std::int32_t format)
+{
+    const std::string_view eol = TextFormat::saveLineEnd(format);
+    std::size_t total = 0;
+    for (std::int32_t i = 0; i < lines.lineCount(); ++i)
+        total += std::size_t(lines.length(i)) + eol.size();
+    std::string out;
+    out.reserve(total);
+    for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
+        out.append(lines.text(i));
+        out.append(eol);
+    }
+    return out;
+}
+
+bool write(const std::string &path, const CLineArray &lines, std::int32_t format, std::string &reason)
+{
+    namespace fs = std::filesystem;
+    const std::string target = resolveLinks(path);
+    fs::path folder = fs::path(target).parent_path();
+    if (folder.empty())
+        folder = ".";
+
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        reason = systemReason(EISDIR);
+        return false;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        reason = "Not a regular file";
+        return false;
+    }
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+
+    std::string temp = (folder / ("." + fs::path(target).filename().string() + ".zephyrum-XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    auto fail = [&](int error) {
+        reason = systemReason(error);
+        if (fd.get() >= 0)
+            fd.close();
+        ::unlink(temp.c_str());
+        return false;
+    };
+
+    // Lines go out through a buffer of a few megabytes: few system calls, little extra memory.
+    const std::string_view eol = TextFormat::saveLineEnd(format);
+    const std::size_t chunk = std::size_t(4) << 20;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunk]);
+    if (!buffer)
+        return fail(ENOMEM);
+    std::size_t used = 0;
+    for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
+        const std::string_view text = lines.text(i);
+        if (used + text.size() + eol.size() > chunk) {
+            if (!writeAll(fd.get(), buffer.get(), used))
+                return fail(errno);
+            used = 0;
+        }
+        if (text.size() + eol.size() > chunk) {
+            if (!writeAll(fd.get(), text.data(), text.size()))
+                return fail(errno);
+        } else if (!text.empty()) {
+            std::memcpy(buffer.get() + used, text.data(), text.size());
+            used += text.size();
+        }
+        std::memcpy(buffer.get() + used, eol.data(), eol.size());
+        used += eol.size();
+    }
+    if (used > 0 && !writeAll(fd.get(), buffer.get(), used))
+        return fail(errno);
+    if (exists && (::fchown(fd.get(), st.st_uid, st.st_gid) != 0)) {
+        // Only the owner's group may differ from ours; keeping ours is the best there is.
+    }
+    if (::fchmod(fd.get(), mode) != 0)
+        return fail(errno);
+    if (::fsync(fd.get()) != 0)
+        return fail(errno);
+    if (fd.close() != 0)
+        return fail(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return fail(errno);
+    // Make the rename itself durable; a failure here no longer endangers the old contents.
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+    return true;
+}
+
+} // namespace TextFile

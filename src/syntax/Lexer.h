@@ -1,0 +1,24 @@
+#pragma once
+// The colouring lexer: one line's text, the state at the end of the line before and the language
+// give the line's colour runs and the state at its end. Languages with tag entries (markup) go
+// through the tag lexer, all others through the main lexer.
+#include "document/DisplayRuns.h"
+#include "document/LineState.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CLanguage;
+
+// A stretch of bytes in one colour item (start column, length, item index).
+using CColourRun = zephyrum::ColourSpan;
+
+// Lexes one line. With `runs` every byte of the line gets a colour item, in runs of equal items
+// (replacing what the list held). Without a language everything is Normal text and the end state
+// is the zero state.
+CLineState LexLine(std::string_view text, const CLineState &start, const CLanguage *language,
+                   std::vector<CColourRun> *runs = nullptr);
+
+// The runs as "START+LENGTH:ITEM" separated by single blanks ("" for no runs).
+std::string FormatRuns(const std::vector<CColourRun> &runs);

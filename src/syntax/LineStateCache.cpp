@@ -1,0 +1,131 @@
+#include "syntax/LineStateCache.h"
+
+#include "syntax/Language.h"
+#include "syntax/SyntaxText.h"
+
+#include <algorithm>
+
+CLineStateCache::CLineStateCache(LineCount lineCount, LineText lineText)
+    : m_lineCount(std::move(lineCount)), m_lineText(std::move(lineText))
+{
+}
+
+void CLineStateCache::SetLanguage(const CLanguage *language)
+{
+    m_language = language;
+    m_valid = -1;
+}
+
+void CLineStateCache::InvalidateFrom(int line)
+{
+    m_valid = std::max(std::min(m_valid, line - 1), -1);
+}
+
+CLineState CLineStateCache::Lex(int n, const CLineState &before, std::vector<CColourRun> *runs)
+{
+    ++m_lexCount;
+    CLineState end = ::LexLine(m_lineText(n), before, m_language, runs);
+    if (m_end.size() <= static_cast<std::size_t>(n))
+        m_end.resize(std::max<std::size_t>(static_cast<std::size_t>(n) + 1,
+                                           static_cast<std::size_t>(std::max(m_lineCount(), 0))));
+    m_end[static_cast<std::size_t>(n)] = end;
+    return end;
+}
+
+CLineState CLineStateCache::StateBefore(int n)
+{
+    if (n <= 0)
+        return CLineState();
+    n = std::min(n, m_lineCount());
+    while (m_valid < n - 1) {
+        int next = m_valid + 1;
+        CLineState before = next == 0 ? CLineState() : m_end[static_cast<std::size_t>(next - 1)];
+        Lex(next, before, nullptr);
+        m_valid = next;
+    }
+    return n <= 0 ? CLineState() : m_end[static_cast<std::size_t>(n - 1)];
+}
+
+CLineState CLineStateCache::LexLine(int n, std::vector<CColourRun> *runs)
+{
+    CLineState before = StateBefore(n);
+    CLineState end = Lex(n, before, runs);
+    m_valid = std::max(m_valid, n);
+    return end;
+}
+
+int CLineStateCache::Recolour(int line, int lastVisible)
+{
+    if (!m_language)
+        return line - 1;
+    const int count = m_lineCount();
+    if (line < 0 || line >= count)
+        return line - 1;
+    const int oldValid = m_valid;
+    m_valid = std::min(m_valid, line - 1);
+    const int last = std::min(std::max(lastVisible, line), count - 1);
+    CLineState before = StateBefore(line);
+    for (int n = line; n <= last; ++n) {
+        const bool known = n <= oldValid;
+        const CLineState remembered = known ? m_end[static_cast<std::size_t>(n)] : CLineState();
+        before = Lex(n, before, nullptr);
+        m_valid = n;
+        if (known && before == remembered) {
+            // The lines below continue from the same state as before: what was valid stays valid.
+            m_valid = std::max(oldValid, n);
+            return n;
+        }
+    }
+    return last;
+}
+
+CLineStateCache::Repaint CLineStateCache::OnHint(int hint, int line, int col, int lastVisible)
+{
+    Repaint r;
+    const int count = m_lineCount();
+    switch (hint) {
+    case 2: // a line changed from a column
+    case 3: // a character deleted
+    case 6: // a deletion within one line
+    {
+        if (line < 0 || line >= count) {
+            r.wholeView = true;
+            m_valid = -1;
+            break;
+        }
+        std::string_view text = m_lineText(line);
+        int c = std::clamp(col, 0, static_cast<int>(text.size()));
+        auto inWord = [this](char ch) {
+            auto u = static_cast<unsigned char>(ch);
+            return m_language ? m_language->IsInWord(u) : (syntaxtext::IsLetter(u) || syntaxtext::IsDigit(u));
+        };
+        // A word may change colour as a whole; a name may become a function's when its function
+        // character is typed after it.
+        if (m_language && c < static_cast<int>(text.size()) &&
+            static_cast<unsigned char>(text[static_cast<std::size_t>(c)]) == m_language->FunctionChar()) {
+            while (c > 0 && syntaxtext::IsBlank(static_cast<unsigned char>(text[static_cast<std::size_t>(c) - 1])))
+                --c;
+        }
+        while (c > 0 && inWord(text[static_cast<std::size_t>(c) - 1]))
+            --c;
+        r.line = line;
+        r.fromColumn = c;
+        r.lastLine = Recolour(line, lastVisible);
+        break;
+    }
+    case 4: // lines changed from a line on
+    case 5: // lines deleted after a line
+        // Line numbers below have moved: nothing stored from here on can be trusted. The lines are
+        // lexed again as they are drawn.
+        r.line = std::max(line, 0);
+        r.fromColumn = 0;
+        r.toEnd = true;
+        InvalidateFrom(r.line);
+        break;
+    default: // settings, language, reload, save, syntax files reloaded, general update
+        r.wholeView = true;
+        m_valid = -1;
+        break;
+    }
+    return r;
+}

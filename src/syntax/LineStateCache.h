@@ -1,0 +1,63 @@
+#pragma once
+// A view's cache of lexer end states, one per line, with the index of the last line whose stored
+// state is valid. Lines are lexed lazily: drawing line n costs only the lines since the last valid
+// one, and after an edit re-colouring stops at the first line whose end state did not change and
+// never goes past the last visible line. Knows no toolkit: the view tells it about hints and asks
+// it what to repaint.
+#include "syntax/Lexer.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class CLanguage;
+
+class CLineStateCache {
+public:
+    using LineCount = std::function<int()>;
+    using LineText = std::function<std::string_view(int line)>;
+
+    CLineStateCache(LineCount lineCount, LineText lineText);
+
+    // A new language throws every stored state away.
+    void SetLanguage(const CLanguage *language);
+    const CLanguage *Language() const { return m_language; }
+
+    int ValidIndex() const { return m_valid; }
+    // Forget every stored state from line `line` on (all of them for 0).
+    void InvalidateFrom(int line);
+
+    // The end state of line n - 1 (the zero state for line 0), lexing what is missing first.
+    CLineState StateBefore(int n);
+    // Lexes line n for drawing: its runs (optional) and its end state, which is stored.
+    CLineState LexLine(int n, std::vector<CColourRun> *runs = nullptr);
+    // After an edit at line L: lexes lines L, L + 1, ... up to the last visible line and stops at
+    // the first whose end state is unchanged. Returns the last line lexed (lines after L up to it
+    // need repainting); L - 1 when there is no language.
+    int Recolour(int line, int lastVisible);
+
+    // What a view repaints for an update hint.
+    struct Repaint {
+        bool wholeView = false;
+        int line = -1;       // the edited line, repainted from `fromColumn`...
+        int fromColumn = 0;
+        int lastLine = -1;   // ...and the lines after it up to this one
+        bool toEnd = false;  // everything below `line` as well
+    };
+    // hint: the update hint code; line and col as the hint gives them.
+    Repaint OnHint(int hint, int line, int col, int lastVisible);
+
+    // How many lines were lexed so far (to check that work is not repeated).
+    std::uint64_t LexCount() const { return m_lexCount; }
+
+private:
+    CLineState Lex(int n, const CLineState &before, std::vector<CColourRun> *runs);
+
+    LineCount m_lineCount;
+    LineText m_lineText;
+    const CLanguage *m_language = nullptr;
+    std::vector<CLineState> m_end; // end state of each line; valid up to m_valid
+    int m_valid = -1;
+    std::uint64_t m_lexCount = 0;
+};

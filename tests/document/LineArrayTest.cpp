@@ -1,0 +1,186 @@
+#include "document/LineArray.h"
+#include "document/TextFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<std::string> linesOf(const CLineArray &a)
+{
+    std::vector<std::string> out;
+    for (std::int32_t i = 0; i < a.lineCount(); ++i)
+        out.emplace_back(a.text(i));
+    return out;
+}
+
+void fill(CLineArray &a, const std::vector<std::string> &lines)
+{
+    for (const std::string &line : lines)
+        a.appendLine(line);
+}
+
+TEST(LineArray, InsertTextSplitsOnEveryKindOfBreakAndKeepsTheRemainder)
+{
+    CLineArray a;
+    fill(a, {"XYZ"});
+    CTextPos pos{0, 2};
+    ASSERT_TRUE(a.insertText(pos, "a\r\nb\rc\nd"));
+    EXPECT_EQ(linesOf(a), (std::vector<std::string>{"XYa", "b", "c", "dZ"}));
+    EXPECT_EQ(pos, (CTextPos{3, 1}));
+}
+
+TEST(LineArray, InsertTextKeepsZeroBytesAndRefusesEmptyText)
+{
+    CLineArray a;
+    fill(a, {"ab"});
+    CTextPos pos{0, 1};
+    EXPECT_FALSE(a.insertText(pos, ""));
+    EXPECT_EQ(pos, (CTextPos{0, 1}));
+    ASSERT_TRUE(a.insertText(pos, "x\0y\n\0"s));
+    EXPECT_EQ(linesOf(a), (std::vector<std::string>{"ax\0y"s, "\0b"s}));
+    EXPECT_EQ(pos, (CTextPos{1, 1}));
+}
+
+TEST(LineArray, InsertTextFromItsOwnLine)
+{
+    CLineArray a;
+    fill(a, {"abc\ndef"});
+    CTextPos pos{0, 1};
+    a.insertText(pos, a.text(0));
+    EXPECT_EQ(linesOf(a), (std::vector<std::string>{"aabc", "defbc\ndef"}));
+}
+
+TEST(LineArray, DeleteRangeJoinsAndKeepsTheWidestLength)
+{
+    CLineArray a;
+    fill(a, {"abcdef", "gh", "ijkl"});
+    a.deleteRange({{0, 2}, {2, 3}});
+    EXPECT_EQ(linesOf(a), (std::vector<std::string>{"abl"}));
+    EXPECT_EQ(a.widest(), 6);
+    a.clear();
+    EXPECT_EQ(a.widest(), 0);
+    EXPECT_EQ(a.lineCount(), 0);
+}
+
+TEST(LineArray, EmptyBufferGrowsALineOnInsertAndSplit)
+{
+    CLineArray a;
+    a.insertChar('q', 0, 0);
+    EXPECT_EQ(linesOf(a), (std::vector<std::string>{"q"}));
+    CLineArray b;
+    b.splitLine(0, 0);
+    EXPECT_EQ(linesOf(b), (std::vector<std::string>{"", ""}));
+    CLineArray c;
+    CTextPos pos;
+    c.insertText(pos, "\n");
+    EXPECT_EQ(linesOf(c), (std::vector<std::string>{"", ""}));
+}
+
+TEST(LineArray, CharacterOperationsAndWidest)
+{
+    CLineArray a;
+    fill(a, {"abc", "de"});
+    a.insertChar('X', 1, 1);
+    a.insertChar('Y', 1, 3);
+    EXPECT_EQ(a.text(1), "dXeY");
+    EXPECT_EQ(a.widest(), 4);
+    a.overwriteChar('Z', 0, 0);
+    EXPECT_EQ(a.deleteChar(0, 1), 'b');
+    EXPECT_EQ(a.text(0), "Zc");
+    a.splitLine(1, 2);
+    EXPECT_EQ(linesOf(a), (std::vector<std::string>{"Zc", "dX", "eY"}));
+    a.joinLine(0);
+    EXPECT_EQ(linesOf(a), (std::vector<std::string>{"ZcdX", "eY"}));
+    EXPECT_EQ(a.charAt(0, 4), '\n');
+    EXPECT_EQ(a.charAt(0, 3), 'X');
+}
+
+TEST(LineArray, CountAndGetTextFollowTheFormat)
+{
+    CLineArray a;
+    fill(a, {"abc", "defg"});
+    struct Case {
+        std::int32_t format;
+        std::int64_t count;
+        std::string text;
+    } cases[] = {
+        {TextFormat::Dos, 9, "abc\r\ndefg"}, {TextFormat::Unix, 8, "abc\ndefg"},
+        {TextFormat::Mac, 8, "abc\rdefg"},   {TextFormat::Binary, 7, "abcdefg"},
+        {42, 7, "abcdefg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(a.countChars({{0, 0}, {1, 4}}, c.format), c.count);
+        EXPECT_EQ(a.getText({{0, 0}, {1, 4}}, c.format), c.text);
+        EXPECT_EQ(a.getText({{0, 0}, {-1, 0}}, c.format), c.text);
+    }
+    EXPECT_EQ(a.getText({{0, 1}, {0, 2}}, TextFormat::Dos), "b");
+    EXPECT_EQ(a.getText({{1, 1}, {1, 1}}, TextFormat::Dos), "");
+}
+
+TEST(LineArray, PositionWalking)
+{
+    CLineArray a;
+    fill(a, {"ab", "", "cde"});
+    CTextPos p{0, 2};
+    EXPECT_TRUE(a.nextPos(p));
+    EXPECT_EQ(p, (CTextPos{1, 0}));
+    p = {2, 3};
+    EXPECT_FALSE(a.nextPos(p));
+    p = {1, 0};
+    EXPECT_TRUE(a.prevPos(p));
+    EXPECT_EQ(p, (CTextPos{0, 2}));
+    p = {0, 0};
+    EXPECT_FALSE(a.prevPos(p));
+
+    p = {0, 1};
+    a.movePos(p, 4); // b, line end, line end, c
+    EXPECT_EQ(p, (CTextPos{2, 1}));
+    a.movePos(p, -4);
+    EXPECT_EQ(p, (CTextPos{0, 1}));
+    a.movePos(p, -10);
+    EXPECT_EQ(p, (CTextPos{0, 0}));
+    a.movePos(p, 100);
+    EXPECT_EQ(p, (CTextPos{2, 3}));
+
+    EXPECT_EQ(a.stepBack({2, 0}), (CTextPos{1, 0}));
+    EXPECT_EQ(a.stepBack({0, 0}), (CTextPos{0, 0}));
+    EXPECT_TRUE(a.isValidPos({2, 3}));
+    EXPECT_FALSE(a.isValidPos({2, 4}));
+    EXPECT_FALSE(a.isValidPos({3, 0}));
+    EXPECT_TRUE(CLineArray().isValidPos({0, 0}));
+    EXPECT_TRUE(a.isBlank(1));
+    EXPECT_FALSE(a.isBlank(0));
+}
+
+TEST(LineArray, RangesNormaliseAndContain)
+{
+    CTextRange r{{2, 1}, {1, 5}};
+    EXPECT_EQ(r.normalised(), (CTextRange{{1, 5}, {2, 1}}));
+    EXPECT_TRUE(r.normalised().contains({1, 5}));
+    EXPECT_FALSE(r.normalised().contains({2, 1}));
+    EXPECT_FALSE((CTextRange{{1, 1}, {1, 1}}).contains({1, 1}));
+}
+
+TEST(LineArray, BookmarkAndStateSurviveEditsOfTheLine)
+{
+    CLineArray a;
+    fill(a, {"abc", "def"});
+    a.line(0).setBookmarked(true);
+    CLineState st;
+    st.inBlockComment = 1;
+    a.line(1).state = st;
+    a.insertChar('x', 0, 3);
+    a.splitLine(0, 1);
+    EXPECT_TRUE(a.line(0).bookmarked());
+    EXPECT_FALSE(a.line(1).bookmarked());
+    EXPECT_EQ(a.line(2).state, st);
+    EXPECT_EQ(a.text(0), "a");
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "document/Hint.h"
+#include "document/TextDoc.h"
+#include "document/View.h"
+
+#include "ScriptedPrompts.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+struct HintCodes : CView {
+    std::vector<int> codes;
+    std::vector<std::string> texts;
+    void onUpdate(const CHint &h) override
+    {
+        codes.push_back(h.code);
+        texts.push_back(h.text);
+    }
+};
+
+std::string allText(const CTextDoc &doc)
+{
+    return doc.getText({{0, 0}, {-1, 0}});
+}
+
+// Rewrites a file so that its size stays and only its time tells the change (sub-second).
+void touchLater(const std::string &path, std::string_view bytes)
+{
+    auto before = std::filesystem::last_write_time(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::filesystem::last_write_time(path, before + std::chrono::milliseconds(1));
+}
+
+TEST(TextDocFile, OpenReadsTheTextAndReportsIt)
+{
+    ztest::TempDir dir;
+    const std::string path = dir.write("a.txt", "one\r\ntwo\r\n");
+    CTextDoc doc;
+    ScriptedPrompts ui;
+    ASSERT_TRUE(doc.openDocument(path, ui));
+    EXPECT_EQ(doc.lineCount(), 2);
+    EXPECT_EQ(doc.format(), TextFormat::Dos);
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_EQ(doc.title(), "a.txt");
+    ASSERT_EQ(ui.statuses.size(), 1u);
+    EXPECT_EQ(ui.statuses[0].rfind("Read \"" + path + "\" as a DOS file (2 lines) in ", 0), 0u) << ui.statuses[0];
+    EXPECT_EQ(doc.statusText(), "\"" + path + "\" (DOS file) 2 lines\n");
+    EXPECT_EQ(doc.description(), "\"" + path + "\" (DOS file)\n");
+    EXPECT_EQ(doc.modifiedCharsFigure(), 8 + 2 + 1);
+}
+
+TEST(TextDocFile, MissingFileIsCreatedOnlyWhenTheUserAgrees)
+{
+    ztest::TempDir dir;
+    const std::string path = dir.file("new.txt");
+    CTextDoc doc;
+    ScriptedPrompts ui;
+    ui.answers = {false};
+    EXPECT_FALSE(doc.openDocument(path, ui));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0], "The file \"" + path + "\" does not exist.\nShall I create it for you?");
+
+    ui.answers = {true};
+    ASSERT_TRUE(doc.openDocument(path, ui));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(doc.lineCount(), 1);
+    EXPECT_EQ(doc.format(), TextFormat::Unix);
+
+    ui.answers = {true};
+    EXPECT_FALSE(doc.openDocument(dir.file("no/such/folder.txt"), ui));
+    EXPECT_EQ(ui.messages.back().rfind("Could not create \"" + dir.file("no/such/folder.txt") + "\"", 0), 0u);
+}
+
+TEST(TextDocFile, SaveWritesTheFormatAndClearsTheMark)
+{
+    ztest::TempDir dir;
+    const std::string path = dir.write("a.txt", "a\r\nb");
+    CTextDoc doc;
+    HintCodes view;
+    doc.addView(&view);
+    ScriptedPrompts ui;
+    ASSERT_TRUE(doc.openDocument(path, ui));
+    doc.insertChar('x', 1, 1);
+    EXPECT_EQ(doc.title(), "a.txt *");
+    ASSERT_TRUE(doc.saveDocument(path, ui));
+    EXPECT_EQ(ztest::readFile(path), "a\r\nbx\r\n");
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_EQ(view.codes.back(), CHint::Saved);
+    EXPECT_EQ(view.texts.back(), path);
+    EXPECT_EQ(ui.statuses.back().rfind("\"" + path + "\" (DOS format) saved (2 lines) in ", 0), 0u);
+
+    // Save as UNIX under a new name: the document becomes that file.
+    const std::string other = dir.file("b.txt");
+    ASSERT_TRUE(doc.saveAs(other, TextFormat::Unix, true, ui));
+    EXPECT_EQ(doc.pathName(), other);
+    EXPECT_EQ(ztest::readFile(other), "a\nbx\n");
+}
+
+TEST(TextDocFile, FailedSaveIsNeverReportedAsSaved)
+{
+    ztest::TempDir dir;
+    const std::string path = dir.write("a.txt", "a\n");
+    CTextDoc doc;
+    ScriptedPrompts ui;
+    ASSERT_TRUE(doc.openDocument(path, ui));
+    doc.insertChar('x', 0, 0);
+    const std::string bad = dir.file("gone/b.txt");
+    EXPECT_FALSE(doc.saveAs(bad, TextFormat::Mac, true, ui));
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(doc.pathName(), path);
+    EXPECT_EQ(doc.format(), TextFormat::Unix);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find(bad), std::string::npos);
+    EXPECT_NE(ui.messages[0].find("No such file"), std::string::npos) << ui.messages[0];
+    EXPECT_EQ(ui.statuses.size(), 1u); // only the read
+}
+
+TEST(TextDocFile, FailedReloadKeepsTheText)
+{
+    ztest::TempDir dir;
+    const std::string path = dir.write("a.txt", "keep me\n");
+    CTextDoc doc;
+    ScriptedPrompts ui;
+    ASSERT_TRUE(doc.openDocument(path, ui));
+    doc.insertChar('!', 0, 0);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_FALSE(doc.reload(ui));
+    EXPECT_EQ(allText(doc), "!keep me");
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(ui.messages.back().rfind("Could not reload \"" + path + "\"!", 0), 0u);
+}
+
+TEST(TextDocFile, ExternalChangeIsNoticedOnceByTimeOrSize)
+{
+    ztest::TempDir dir;
+    const std::string path = dir.write("a.txt", "one\n");
+    CTextDoc doc;
+    HintCodes view;
+    doc.addView(&view);
+    ScriptedPrompts ui;
+    ASSERT_TRUE(doc.openDocument(path, ui));
+
+    doc.checkForExternalChange(false, ui);
+    EXPECT_TRUE(ui.questions.empty());
+
+    touchLater(path, "two\n"); // same size, a millisecond later
+    ui.answers = {true};
+    doc.checkForExternalChange(false, ui);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0], "\"" + path + "\"\n\nThis file was changed by another program.\nDo you want to reload it?");
+    EXPECT_EQ(allText(doc), "two");
+    EXPECT_EQ(view.codes.back(), CHint::Reloaded);
+    doc.checkForExternalChange(false, ui);
+    EXPECT_EQ(ui.questions.size(), 1u);
+
+    // An older time with another size still counts; a modified document is asked, No by default.
+    auto t = std::filesystem::last_write_time(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "three\n";
+    std::filesystem::last_write_time(path, t - std::chrono::hours(1));
+    doc.insertChar('x', 0, 0);
+    ui.answers = {false};
+    doc.checkForExternalChange(true, ui);
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_TRUE(ui.questionDefaultNo[1]);
+    EXPECT_NE(ui.questions[1].find("\n(If you do, you will lose the unsaved changes)"), std::string::npos);
+    EXPECT_EQ(allText(doc), "xtwo");
+    doc.checkForExternalChange(true, ui);
+    EXPECT_EQ(ui.questions.size(), 2u);
+
+    // Unmodified with auto-reload: reloaded without a question.
+    doc.restoreState(doc.closeEdit().first);
+    touchLater(path, "four\n");
+    doc.checkForExternalChange(true, ui);
+    EXPECT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(allText(doc), "four");
+}
+
+TEST(TextDocFile, ReadOnlyFollowsTheOwnerWritePermission)
+{
+    ztest::TempDir dir;
+    const std::string path = dir.write("a.txt", "x\n");
+    CTextDoc doc;
+    ScriptedPrompts ui;
+    EXPECT_FALSE(doc.isReadOnly());
+    EXPECT_FALSE(doc.toggleReadOnly());
+    ASSERT_TRUE(doc.openDocument(path, ui));
+    EXPECT_FALSE(doc.isReadOnly());
+    ASSERT_TRUE(doc.toggleReadOnly());
+    EXPECT_TRUE(doc.isReadOnly());
+    struct stat st;
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
+    ASSERT_TRUE(doc.toggleReadOnly());
+    EXPECT_FALSE(doc.isReadOnly());
+}
+
+TEST(TextDocFile, SetTextFtpNameAndBookmarks)
+{
+    CTextDoc doc;
+    doc.setText("page.html", nullptr, "", "a\nb\nc\n");
+    EXPECT_EQ(doc.lineCount(), 3);
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_FALSE(doc.hasFtpOrigin());
+    EXPECT_EQ(doc.fileBytes(), "a\nb\nc\n");
+
+    doc.lineRecord(0).setBookmarked(true);
+    doc.lineRecord(2).setBookmarked(true);
+    EXPECT_EQ(doc.bookmarkList(), "0,2");
+    CTextDoc other;
+    other.setText("x", nullptr, "", "1\n2\n3\n");
+    other.applyBookmarks("2,-1,7,x,1");
+    EXPECT_EQ(other.bookmarkList(), "1,2");
+
+    std::string recorded;
+    CTextDoc::setHistoryHook([&](CTextDoc &d) { recorded = d.bookmarkList(); });
+    doc.onCloseDocument();
+    CTextDoc::setHistoryHook(nullptr);
+    EXPECT_EQ(recorded, "0,2");
+}
+
+TEST(TextDocFile, ProposedSaveAsNameOfAnUntitledDocument)
+{
+    CTextDoc doc;
+    doc.setTitle("Untitled 3#x");
+    EXPECT_EQ(doc.proposedSaveAsName(true, "/home"), "Untitled.txt");
+}
+
+} // namespace

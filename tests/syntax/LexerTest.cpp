@@ -1,0 +1,244 @@
+#include "syntax/LanguageMgr.h"
+#include "syntax/Lexer.h"
+#include "syntax/LineStateCache.h"
+
+#include "TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LexerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_mgr = new CLanguageMgr;
+        ASSERT_TRUE(s_mgr->LoadFiles({syntaxTestData() + "/syntax/lexer.syntax"}));
+        ASSERT_EQ(s_mgr->ErrorReport(), "");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_mgr;
+        s_mgr = nullptr;
+    }
+    static const CLanguage *lang(const char *name) { return s_mgr->FindByName(name); }
+    static std::string runs(const char *language, std::string_view line, const CLineState &start = {},
+                            CLineState *end = nullptr)
+    {
+        std::vector<CColourRun> r;
+        CLineState e = LexLine(line, start, lang(language), &r);
+        if (end)
+            *end = e;
+        return FormatRuns(r);
+    }
+    static CLanguageMgr *s_mgr;
+};
+
+CLanguageMgr *LexerTest::s_mgr = nullptr;
+
+// Colour items: 0 normal, 2 keyword, 3 comment, 4 number, 5 string, 6 operator, 7-9 user words,
+// 10 preprocessor, 12 regexp delimiter, 13 regexp, 14 regexp special, 15 function, 16 variable,
+// 17 tag delimiter, 18 tag keyword, 19 tag attribute, 20 error.
+TEST_F(LexerTest, MainLexerLines)
+{
+    struct Case {
+        const char *language;
+        std::string_view line;
+        const char *runs;
+    } cases[] = {
+        {"TestC", "if (x) return 0;", "0+2:2 2+1:0 3+1:6 4+1:16 5+1:6 6+1:0 7+6:2 13+1:0 14+1:4 15+1:6"},
+        {"TestC", "foo (a, bc)", "0+3:15 3+1:0 4+1:6 5+1:16 6+1:6 7+1:0 8+2:16 10+1:6"},
+        {"TestC", "printf size_t NULL then", "0+6:7 6+1:0 7+6:8 13+1:0 14+4:9 18+5:0"},
+        {"TestC", "x = 0x1F + 12;", "0+1:16 1+1:0 2+1:6 3+1:0 4+4:4 8+1:0 9+1:6 10+1:0 11+2:4 13+1:6"},
+        {"TestC", "a // c /* d", "0+1:16 1+1:0 2+9:3"},
+        {"TestC", "; all comment", "0+13:3"},
+        {"TestC", " ;x", "0+1:0 1+1:6 2+1:16"},
+        {"TestC", "a /* b */ c", "0+1:16 1+1:0 2+7:3 9+1:0 10+1:16"},
+        {"TestC", "/**/x", "0+4:3 4+1:16"},
+        // Strings: an escaped quote does not close, a doubled escape does.
+        {"TestC", "\"a\\\"b\" 'c'", "0+6:5 6+1:0 7+3:5"},
+        {"TestC", "\"a\\\\\"b", "0+5:5 5+1:16"},
+        // Preprocessor lines.
+        {"TestC", "#include <stdio.h>", "0+8:10 8+1:0 9+9:5"},
+        {"TestC", "#define X 1", "0+7:10 7+1:0 8+1:16 9+1:0 10+1:4"},
+        // Regular expressions: a substitution, a match with specials, after = and after a word.
+        {"TestC", "s/a/b/g", "0+1:2 1+1:12 2+1:13 3+1:12 4+1:13 5+1:12 6+1:0"},
+        {"TestC", "s{a}{b}", "0+1:2 1+1:12 2+1:13 3+2:12 5+1:13 6+1:12"},
+        {"TestC", "m/a.b/", "0+1:2 1+1:12 2+1:13 3+1:14 4+1:13 5+1:12"},
+        {"TestC", "x = /a\\./;", "0+1:16 1+1:0 2+1:6 3+1:0 4+1:12 5+3:13 8+1:12 9+1:6"},
+        {"TestC", "y /a/", "0+1:16 1+1:0 2+1:6 3+1:16 4+1:6"},
+        {"TestC", "split /a/", "0+5:2 5+1:0 6+1:12 7+1:13 8+1:12"},
+        // A long word is one piece; a listed word that ends inside a longer word is not taken.
+        {"TestC", std::string_view("abcdefghijabcdefghijabcdefghijabcdefghijabcde"), "0+45:16"},
+        {"TestC", "iffy", "0+4:16"},
+        // Control characters end a word and are shown in the colour of the state they end in.
+        {"TestC", "ab\x01" "cd", "0+2:16 2+1:0 3+2:16"},
+        // Text that is not UTF-8 and UTF-8 words stay whole.
+        {"TestC", "caf\xC3\xA9 = caf\xE9", "0+5:16 5+1:0 6+1:6 7+1:0 8+4:16"},
+        // Case-insensitive language.
+        {"Upper", "begin END foo rem x", "0+5:2 5+1:0 6+3:2 9+1:0 10+3:7 13+1:0 14+5:3"},
+        // No language: everything is normal text.
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(runs(c.language, c.line), c.runs) << c.language << ": " << c.line;
+
+    std::vector<CColourRun> r;
+    EXPECT_EQ(LexLine("if x", CLineState(), nullptr, &r), CLineState());
+    EXPECT_EQ(FormatRuns(r), "0+4:0");
+    EXPECT_EQ(runs("TestC", ""), "");
+}
+
+TEST_F(LexerTest, StatesCarryOverLineEnds)
+{
+    CLineState end;
+    // "/*/" does not close its own comment.
+    EXPECT_EQ(runs("TestC", "/*/", {}, &end), "0+3:3");
+    EXPECT_TRUE(end.inBlockComment);
+    EXPECT_EQ(runs("TestC", "x */ y", end, &end), "0+4:3 4+1:0 5+1:16");
+    EXPECT_EQ(end, CLineState());
+
+    // With a continuation character a string goes on only after it; without one, always.
+    runs("TestC", "\"abc", {}, &end);
+    EXPECT_FALSE(end.stringContinues);
+    runs("TestC", "\"abc\\", {}, &end);
+    EXPECT_TRUE(end.stringContinues);
+    EXPECT_EQ(runs("TestC", "d\" e", end, &end), "0+2:5 2+1:0 3+1:16");
+    runs("NoCont", "\"abc", {}, &end);
+    EXPECT_TRUE(end.stringContinues);
+
+    // A substitution split over lines.
+    runs("TestC", "s/a", {}, &end);
+    EXPECT_EQ(end.continuingState, 17);
+    EXPECT_EQ(end.regexDelimiter, '/');
+    EXPECT_EQ(end.regexExpectation, 2);
+    EXPECT_EQ(runs("TestC", "b/c/ x", end, &end), "0+1:13 1+1:12 2+1:13 3+1:12 4+1:0 5+1:16");
+    // A regexp context at the end of one line opens a regexp at the start of the next.
+    runs("TestC", "x =", {}, &end);
+    EXPECT_EQ(runs("TestC", "/a/", end), "0+1:12 1+1:13 2+1:12");
+}
+
+TEST_F(LexerTest, TagLexer)
+{
+    struct Case {
+        std::string_view line;
+        const char *runs;
+    } cases[] = {
+        {"<p class=\"x\" id>text</p>", "0+1:17 1+1:18 2+1:0 3+5:19 8+1:0 9+3:5 12+1:0 13+2:19 15+1:17 16+4:0 20+2:17 22+1:18 23+1:17"},
+        {"<q href>", "0+1:17 1+1:20 2+5:0 7+1:17"},
+        {"<a href x>", "0+1:17 1+1:18 2+1:0 3+4:19 7+2:0 9+1:17"},
+        {"the <!-- c --> x", "0+4:0 4+10:3 14+2:0"},
+        {"<1>", "0+1:17 1+1:20 2+1:17"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(runs("Markup", c.line), c.runs) << c.line;
+
+    // The closing delimiter ends the tag even at the start of a later line.
+    CLineState end;
+    runs("Markup", "x <p", {}, &end);
+    EXPECT_EQ(end.tagIndexPlusOne, 3); // entries are tried longest first: "</", "<!", "<"
+    EXPECT_EQ(end.tagName(), "p");
+    EXPECT_EQ(runs("Markup", "class>y", end, &end), "0+5:19 5+1:17 6+1:0");
+    EXPECT_EQ(end, CLineState());
+}
+
+// Lines of a document for the cache, kept in a vector the test edits.
+struct Doc {
+    std::vector<std::string> lines;
+    CLineStateCache cache{[this] { return static_cast<int>(lines.size()); },
+                          [this](int n) { return std::string_view(lines[static_cast<std::size_t>(n)]); }};
+};
+
+TEST_F(LexerTest, RecolouringStopsAtTheFirstUnchangedState)
+{
+    Doc doc;
+    doc.lines = {"a", "/* x", "b", "c */", "d", "e", "f"};
+    doc.cache.SetLanguage(lang("TestC"));
+    for (int n = 0; n < 7; ++n)
+        doc.cache.LexLine(n);
+    ASSERT_EQ(doc.cache.LexCount(), 7u);
+
+    // An edit that keeps the line's end state re-lexes that line only.
+    doc.lines[4] = "dd";
+    CLineStateCache::Repaint r = doc.cache.OnHint(2, 4, 1, 6);
+    EXPECT_EQ(doc.cache.LexCount(), 8u);
+    EXPECT_EQ(r.line, 4);
+    EXPECT_EQ(r.fromColumn, 0); // back to the start of the word
+    EXPECT_EQ(r.lastLine, 4);
+    EXPECT_EQ(doc.cache.ValidIndex(), 6);
+
+    // Closing the comment early re-colours down to the first line whose end state is unchanged.
+    doc.lines[1] = "/* x */";
+    r = doc.cache.OnHint(2, 1, 5, 6);
+    EXPECT_EQ(r.lastLine, 3);
+    EXPECT_EQ(doc.cache.LexCount(), 11u);
+
+    // ...and never past the last visible line.
+    doc.lines[1] = "/* x";
+    r = doc.cache.OnHint(2, 1, 4, 2);
+    EXPECT_EQ(r.lastLine, 2);
+    EXPECT_EQ(doc.cache.ValidIndex(), 2);
+    EXPECT_TRUE(doc.cache.StateBefore(4).inBlockComment == 0);
+    EXPECT_TRUE(doc.cache.StateBefore(3).inBlockComment);
+
+    // Line insertions and deletions invalidate from the line; settings changes everything.
+    r = doc.cache.OnHint(4, 2, 0, 6);
+    EXPECT_TRUE(r.toEnd);
+    EXPECT_EQ(doc.cache.ValidIndex(), 1);
+    r = doc.cache.OnHint(1, 0, 0, 6);
+    EXPECT_TRUE(r.wholeView);
+    EXPECT_EQ(doc.cache.ValidIndex(), -1);
+
+    // A function character typed after a name repaints that name too.
+    doc.lines[0] = "name (";
+    r = doc.cache.OnHint(2, 0, 5, 6);
+    EXPECT_EQ(r.fromColumn, 0);
+}
+
+TEST_F(LexerTest, JumpingToTheEndLexesEachLineOnce)
+{
+    const int count = 2000000;
+    static const std::string_view text[] = {"int x; /* open", "still */ y = \"s\";", "m/re/"};
+    CLineStateCache cache([] { return count; }, [](int n) { return text[n % 3]; });
+    cache.SetLanguage(lang("TestC"));
+    std::vector<CColourRun> r;
+    for (int n = count - 40; n < count; ++n)
+        cache.LexLine(n, &r);
+    EXPECT_EQ(cache.LexCount(), static_cast<std::uint64_t>(count));
+    EXPECT_EQ(cache.ValidIndex(), count - 1);
+}
+
+TEST_F(LexerTest, LexingFromStoredStatesEqualsLexingTheWholeFile)
+{
+    Doc doc;
+    doc.lines = {"#include <a.h>", "/* comment", " still */ int f(void) {", "  s/x/", "y/;", "  \"str\\",
+                 "ing\" + 'c';", "  x = /re", "/g; // done", "}", "<p", "class>"};
+    for (const char *name : {"TestC", "Markup"}) {
+        const CLanguage *language = lang(name);
+        // In one go.
+        std::vector<std::string> whole;
+        CLineState state;
+        for (const std::string &line : doc.lines) {
+            std::vector<CColourRun> r;
+            state = LexLine(line, state, language, &r);
+            whole.push_back(FormatRuns(r));
+        }
+        // Drawn bottom-up and in pieces through the cache.
+        doc.cache.SetLanguage(language);
+        for (int n = static_cast<int>(doc.lines.size()) - 1; n >= 0; n -= 3) {
+            std::vector<CColourRun> r;
+            doc.cache.LexLine(n, &r);
+            EXPECT_EQ(FormatRuns(r), whole[static_cast<std::size_t>(n)]) << name << " line " << n;
+        }
+        for (int n = 0; n < static_cast<int>(doc.lines.size()); ++n) {
+            std::vector<CColourRun> r;
+            doc.cache.LexLine(n, &r);
+            EXPECT_EQ(FormatRuns(r), whole[static_cast<std::size_t>(n)]) << name << " line " << n;
+        }
+    }
+}
+
+} // namespace

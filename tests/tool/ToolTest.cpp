@@ -1,0 +1,82 @@
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// The tool is built beside the test program.
+std::string toolPath()
+{
+    if (const char *dir = std::getenv("ZEPHYRUM_BIN_DIR"))
+        return std::string(dir) + "/zephyrum-tool";
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zephyrum-tool").string();
+}
+
+// Runs zephyrum-tool with the arguments (each quoted for the shell).
+Result runTool(const std::vector<std::string> &args)
+{
+    ztest::TempDir scratch;
+    std::string command = toolPath();
+    for (const std::string &a : args)
+        command += " '" + a + "'";
+    command += " >" + scratch.file("out") + " 2>" + scratch.file("err");
+    Result r;
+    int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ztest::readFile(scratch.file("out"));
+    r.err = ztest::readFile(scratch.file("err"));
+    return r;
+}
+
+TEST(Tool, InfoReportsEveryFileAndFailsForTheUnreadable)
+{
+    ztest::TempDir dir;
+    const std::string dos = dir.write("dos.txt", "a\r\nb\r\n");
+    const std::string mac = dir.write("mac.txt", "a\rb\rc");
+    std::filesystem::create_directory(dir.file("folder"));
+    Result r = runTool({"info", dos, dir.file("missing.txt"), mac, dir.file("folder")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\"" + dos + "\" (DOS file) 2 lines\n\"" + mac + "\" (Mac file) 3 lines\n");
+    EXPECT_NE(r.err.find(dir.file("missing.txt") + "\": No such file or directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir.file("folder") + "\": Is a directory"), std::string::npos) << r.err;
+}
+
+TEST(Tool, ConvertRewritesTheLineEnds)
+{
+    ztest::TempDir dir;
+    const std::string file = dir.write("f.txt", "one\ntwo\r\nthree");
+    Result r = runTool({"convert", "--to", "dos", file, dir.file("out.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ztest::readFile(dir.file("out.txt")), "one\r\ntwo\r\nthree\r\n");
+    r = runTool({"convert", "--to", "mac", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ztest::readFile(file), "one\rtwo\rthree\r");
+    r = runTool({"convert", "--to", "ebcdic", file});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(ztest::readFile(file), "one\rtwo\rthree\r");
+    r = runTool({"convert", "--to", "unix", file, dir.file("no/such/folder/out.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+}
+
+TEST(Tool, HelpListsTheCommands)
+{
+    Result r = runTool({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("info FILE..."), std::string::npos);
+    EXPECT_NE(r.out.find("convert --to unix|dos|mac FILE [OUTPUT]"), std::string::npos);
+    EXPECT_EQ(runTool({"frobnicate"}).status, 2);
+}
+
+} // namespace
