@@ -290,7 +290,7 @@ bool write(const std::string &path, const CLineArray &lines, std::int32_t format
         if (text.size() + eol.size() > chunk) {
             if (!writeAll(fd.get(), text.data(), text.size()))
                 return fail(errno);
-        } else {
+        } else if (!text.empty()) {
             std::memcpy(buffer.get() + used, text.data(), text.size());
             used += text.size();
         }

@@ -47,6 +47,8 @@ bool CLanguage::TextAt(std::string_view token, std::string_view text, std::size_
 {
     if (token.empty() || pos > text.size() || text.size() - pos < token.size())
         return false;
+    if (!foldCase && text[pos] != token[0])
+        return false;
     std::string_view here = text.substr(pos, token.size());
     return foldCase ? EqualsNoCase(here, token) : here == token;
 }
@@ -94,7 +96,9 @@ bool CLanguage::BlockCommentEndsAt(int index, std::string_view text, std::size_t
     if (index < 0 || static_cast<std::size_t>(index) >= m_blockComments.size())
         return false;
     const std::string &end = m_blockComments[static_cast<std::size_t>(index)].end;
-    if (end.empty() || pos + 1 < end.size())
+    if (end.empty() || pos + 1 < end.size() || pos >= text.size())
+        return false;
+    if (!m_ignoreCase && text[pos] != end.back())
         return false;
     return TextAt(end, text, pos + 1 - end.size(), m_ignoreCase);
 }
@@ -403,6 +407,29 @@ void CLanguage::Finish()
             m_regexMayFollow[static_cast<unsigned char>(c)] = true;
         it = m_expectRegexp.erase(it);
     }
+
+    auto flag = [this](const auto &words, std::uint16_t bit) {
+        for (const auto &entry : words) {
+            const std::string &w = [&]() -> const std::string & {
+                if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, std::string>)
+                    return entry;
+                else
+                    return entry.first;
+            }();
+            if (w.empty())
+                continue;
+            m_wordFlags[w] |= bit;
+            m_wordShapes[static_cast<unsigned char>(w[0])] |= std::uint64_t(1) << std::min<std::size_t>(w.size(), 63);
+        }
+    };
+    flag(m_keywords, InKeywords);
+    flag(m_user[0], InUser1);
+    flag(m_user[1], InUser2);
+    flag(m_user[2], InUser3);
+    flag(m_normal, InNormal);
+    flag(m_regexpKeywords, InRegexpKeywords);
+    flag(m_regsubKeywords, InRegsubKeywords);
+    flag(m_expectRegexp, InExpectRegexp);
 
     // The bytes at which the lexer must look closer than at plain punctuation.
     auto mark = [this](int c) {

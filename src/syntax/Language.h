@@ -65,6 +65,24 @@ public:
     void Finish();
 
     // ---- Queries --------------------------------------------------------------------------------
+    // Every word list a (folded) word is in, as a set of these bits; one lookup for the lexer.
+    enum WordFlag : std::uint16_t {
+        InKeywords = 1, InUser1 = 2, InUser2 = 4, InUser3 = 8, InNormal = 16,
+        InRegexpKeywords = 32, InRegsubKeywords = 64, InExpectRegexp = 128,
+    };
+    std::uint16_t WordFlags(std::string_view word) const
+    {
+        if (word.empty())
+            return 0;
+        // Most words of a text are in no list: a table of (first byte, length) pairs answers
+        // them without hashing.
+        const std::size_t length = word.size() < 63 ? word.size() : 63;
+        if (!((m_wordShapes[static_cast<unsigned char>(word[0])] >> length) & 1u))
+            return 0;
+        auto it = m_wordFlags.find(word);
+        return it == m_wordFlags.end() ? 0 : it->second;
+    }
+
     const std::vector<std::string> &Extensions() const { return m_extensions; }
     bool HasExtension(std::string_view ext) const; // ext with its dot, any case
 
@@ -144,4 +162,6 @@ private:
     std::vector<CTagEntry> m_tags;
     std::vector<CMatchEntry> m_matches;
     std::vector<CSyntaxPattern> m_numbers;
+    std::unordered_map<std::string, std::uint16_t, SyntaxWordHash, std::equal_to<>> m_wordFlags;
+    std::array<std::uint64_t, 256> m_wordShapes{};
 };

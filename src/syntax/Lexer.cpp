@@ -187,21 +187,22 @@ CLineState LexMain(std::string_view text, const CLineState &in, const CLanguage 
             ++end;
         const std::size_t length = std::min(end - i, MaxWord);
         const std::string_view word = lang.Folded(text.substr(i, length), folding);
-        expectation = lang.IsExpectRegexp(word) ? 3 : 0;
+        const std::uint16_t flags = lang.WordFlags(word);
+        expectation = (flags & CLanguage::InExpectRegexp) ? 3 : 0;
         int prefix = 0;
-        if (lang.IsKeyword(word)) {
+        if (flags & CLanguage::InKeywords) {
             state = Keyword;
-            if (lang.IsRegexpKeyword(word))
+            if (flags & CLanguage::InRegexpKeywords)
                 expectation = 1;
-            if (lang.IsRegsubKeyword(word))
+            if (flags & CLanguage::InRegsubKeywords)
                 expectation = 2;
-        } else if (lang.IsUser(1, word)) {
+        } else if (flags & CLanguage::InUser1) {
             state = User1;
-        } else if (lang.IsUser(2, word)) {
+        } else if (flags & CLanguage::InUser2) {
             state = User2;
-        } else if (lang.IsUser(3, word)) {
+        } else if (flags & CLanguage::InUser3) {
             state = User3;
-        } else if (lang.IsNormal(word)) {
+        } else if (flags & CLanguage::InNormal) {
             state = Normal;
         } else if ((prefix = lang.PrefixAt(0, text, i)) > 0) {
             state = Keyword;

@@ -87,6 +87,29 @@ TEST(TextFile, EmptyFileSavesAsOneLineFeed)
     EXPECT_EQ(ztest::readFile(dir.file("empty")), "\n");
 }
 
+TEST(TextFile, BinaryBytesAndAHugeLineSurviveARoundTrip)
+{
+    ztest::TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        if (i != '\r' && i != '\n')
+            bytes += static_cast<char>(i);
+    std::string huge(20 << 20, 'q'); // 20 MB without a line end
+    huge[12345] = '\0';
+    for (const std::string &content : {bytes, huge}) {
+        const std::string path = dir.write("data", content);
+        CLineArray lines;
+        std::int32_t format = -1;
+        std::string reason;
+        ASSERT_TRUE(TextFile::read(path, lines, format, reason)) << reason;
+        ASSERT_EQ(lines.lineCount(), 1);
+        EXPECT_EQ(lines.text(0), content);
+        EXPECT_EQ(lines.widest(), static_cast<std::int32_t>(content.size()));
+        ASSERT_TRUE(TextFile::write(path, lines, format, reason)) << reason;
+        EXPECT_EQ(ztest::readFile(path), content + "\n");
+    }
+}
+
 TEST(TextFile, ReadRefusesWhatIsNotARegularFile)
 {
     ztest::TempDir dir;

@@ -1,0 +1,522 @@
+#include "view/TextView.h"
+
+#include "app/Numbers.h"
+#include "document/CaretMotion.h"
+#include "document/DisplayColumns.h"
+#include "document/EditCommands.h"
+#include "document/EditHistory.h"
+#include "document/MacroStore.h"
+#include "document/Hint.h"
+#include "document/TextDoc.h"
+#include "view/ViewLexer.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+using namespace zephyrum;
+
+namespace {
+
+std::function<ViewOptions()> &optionsProvider()
+{
+    static std::function<ViewOptions()> provider;
+    return provider;
+}
+
+// Messages and questions as dialogs, status texts through the view's signal.
+class ViewPrompts : public CUserPrompts {
+public:
+    explicit ViewPrompts(CTextView *view) : m_view(view) {}
+    bool askYesNo(const std::string &text, bool defaultNo) override
+    {
+        return QMessageBox::question(m_view, QApplication::applicationName(), QString::fromStdString(text),
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     defaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
+    }
+    void message(const std::string &text, Icon icon) override
+    {
+        const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Question, QMessageBox::Critical};
+        QMessageBox box(icons[static_cast<int>(icon)], QApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok, m_view);
+        box.exec();
+    }
+    void status(const std::string &text) override { Q_EMIT m_view->statusMessage(QString::fromStdString(text)); }
+    void refuse() override { CTextView::refuse(); }
+
+private:
+    CTextView *m_view;
+};
+
+} // namespace
+
+void CTextView::setOptionsProvider(std::function<ViewOptions()> provider)
+{
+    optionsProvider() = std::move(provider);
+}
+
+bool CTextView::recording()
+{
+    return CMacroStore::instance().isRecording();
+}
+
+void CTextView::refuse()
+{
+    QApplication::beep();
+}
+
+CTextView::CTextView(CTextDoc *doc, QWidget *parent)
+    : QAbstractScrollArea(parent), m_doc(doc),
+      m_edit(std::make_unique<CEditCommands>(*doc, *this)),
+      m_lexer(std::make_unique<CViewLexer>(*doc)), m_prompts(std::make_unique<ViewPrompts>(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+
+    m_doc->addView(this);
+    m_edit->readOnly = [this] { return isReadOnly(); };
+    m_edit->refuse = [] { refuse(); };
+
+    m_autoScroll.setSingleShot(true);
+    connect(&m_autoScroll, &QTimer::timeout, this, &CTextView::autoScrollTick);
+    m_blink.setInterval(std::max(QApplication::cursorFlashTime() / 2, 250));
+    connect(&m_blink, &QTimer::timeout, this, [this] {
+        m_caretOn = !m_caretOn;
+        repaintCaret();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const int step = std::max(m_geo.lineHeight, 1);
+        if (value % step != 0)
+            verticalScrollBar()->setValue(value / step * step);
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const int step = std::max(m_geo.charWidth, 1);
+        if (value % step != 0)
+            horizontalScrollBar()->setValue(value / step * step);
+    });
+
+    m_options = optionsProvider() ? optionsProvider()() : ViewOptions();
+    m_edit->settings.wordWrap = m_options.wordWrap;
+    m_edit->settings.leftMargin = std::max(m_options.leftMargin, 0);
+    m_edit->settings.rightMargin = std::max(m_options.rightMargin, 0);
+    m_edit->settings.autoIndent = m_options.autoIndent;
+    m_edit->settings.insertSpaces = m_options.insertSpaces;
+    measure();
+    updateScrollSizes();
+}
+
+CTextView::~CTextView()
+{
+    if (m_doc)
+        m_doc->removeView(this);
+}
+
+// ---- Options and metrics --------------------------------------------------------------------------
+
+void CTextView::setOptions(const ViewOptions &options)
+{
+    m_options = options;
+    m_edit->settings.autoIndent = options.autoIndent;
+    m_edit->settings.insertSpaces = options.insertSpaces;
+    measure();
+    updateScrollSizes();
+    viewport()->update();
+}
+
+bool CTextView::wordWrap() const { return m_edit->settings.wordWrap; }
+int CTextView::leftMargin() const { return m_edit->settings.leftMargin; }
+int CTextView::rightMargin() const { return m_edit->settings.rightMargin; }
+
+void CTextView::setWordWrap(bool on) { m_edit->settings.wordWrap = on; }
+
+void CTextView::setLeftMargin(int column)
+{
+    m_edit->settings.leftMargin = std::max(column, 0);
+    viewport()->update();
+}
+
+void CTextView::setRightMargin(int column)
+{
+    m_edit->settings.rightMargin = std::max(column, 0);
+    viewport()->update();
+}
+
+void CTextView::measure()
+{
+    QFont base(m_options.fontFamily, std::max(m_options.fontPointSize, 1));
+    base.setStyleHint(QFont::Monospace);
+    base.setFixedPitch(true);
+    base.setKerning(false);
+    for (int v = 0; v < 8; ++v) {
+        QFont f = base;
+        f.setBold(v & 1);
+        f.setItalic(v & 2);
+        f.setUnderline(v & 4);
+        m_fonts[static_cast<size_t>(v)] = f;
+    }
+    const QFontMetrics fm(m_fonts[0]);
+    m_geo.lineHeight = std::max(fm.height(), 1);
+    m_ascent = fm.ascent();
+    m_geo.charWidth = std::max(QFontInfo(m_fonts[0]).fixedPitch() ? fm.horizontalAdvance(QLatin1Char('x')) : fm.averageCharWidth(), 1);
+    // A font whose ASCII glyphs all advance by one cell can draw a run in one call; any other is
+    // drawn glyph by glyph on the grid.
+    m_gridSafe = true;
+    const QString probe = QStringLiteral(" !#0@AMW_imw~|.");
+    for (const QFont &f : m_fonts)
+        if (QFontMetrics(f).horizontalAdvance(probe) != probe.size() * m_geo.charWidth)
+            m_gridSafe = false;
+    m_geo.setGutter(m_options.selMargin, m_options.lineNumbers);
+}
+
+int CTextView::tabSize() const
+{
+    return clampTabSize(m_doc->tabSize());
+}
+
+void CTextView::updateScrollSizes()
+{
+    m_geo.clientWidth = viewport()->width();
+    m_geo.clientHeight = viewport()->height();
+    m_geo.lineCount = std::max(m_doc->lineCount(), 1);
+    m_geo.longestLine = std::max(m_doc->lines().widest(), 0);
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    h->setSingleStep(m_geo.charWidth);
+    h->setPageStep(std::max(m_geo.pageX(), m_geo.charWidth));
+    h->setRange(0, m_geo.maxScrollX());
+    v->setSingleStep(m_geo.lineHeight);
+    v->setPageStep(m_geo.pageY());
+    v->setRange(0, m_geo.maxScrollY());
+    syncScroll();
+}
+
+void CTextView::syncScroll()
+{
+    m_geo.scroll = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void CTextView::scrollContentsBy(int dx, int dy)
+{
+    const ScrollPoint old = m_geo.scroll;
+    syncScroll();
+    dx = old.x - m_geo.scroll.x;
+    dy = old.y - m_geo.scroll.y;
+    if (dy != 0 && dx == 0 && std::abs(dy) < viewport()->height()) {
+        viewport()->scroll(0, dy);
+    } else if (dx != 0 && dy == 0) {
+        // The gutter stays: only the text right of it moves.
+        const QRect text(m_geo.gutterWidth, 0, viewport()->width() - m_geo.gutterWidth, viewport()->height());
+        viewport()->scroll(dx, 0, text);
+        viewport()->update(QRect(0, 0, m_geo.gutterWidth, viewport()->height()));
+    } else if (dx != 0 || dy != 0) {
+        viewport()->update();
+    }
+    if (caretPixel().x() < m_geo.gutterWidth)
+        m_caretHidden = true;
+}
+
+void CTextView::scrollTo(int x, int y)
+{
+    const ScrollPoint to = m_geo.clamped({x, y});
+    if (to.x > horizontalScrollBar()->maximum())
+        horizontalScrollBar()->setMaximum(to.x);
+    horizontalScrollBar()->setValue(to.x);
+    verticalScrollBar()->setValue(to.y);
+}
+
+void CTextView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollSizes();
+}
+
+void CTextView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        updateScrollSizes();
+        emitPosition();
+    }
+}
+
+// ---- Positions and pixels ---------------------------------------------------------------------
+
+QPoint CTextView::pixelOf(CTextPos pos) const
+{
+    const int display = displayColumnOf(m_doc->lines(), pos, tabSize());
+    return {m_geo.xOfDisplay(display), m_geo.yOfLine(pos.line)};
+}
+
+QPoint CTextView::caretPixel() const
+{
+    return pixelOf(caret());
+}
+
+CTextPos CTextView::positionAt(QPoint p) const
+{
+    if (m_doc->lineCount() == 0)
+        return {0, 0};
+    const int line = m_geo.lineAt(p.y());
+    return {line, columnFromDisplay(m_doc->lineText(line), m_geo.displayAt(p.x()), tabSize())};
+}
+
+// ---- Repainting ---------------------------------------------------------------------------------
+
+void CTextView::invalidateLines(int first, int last)
+{
+    if (first > last)
+        std::swap(first, last);
+    const int top = std::max(m_geo.yOfLine(first), 0);
+    const int bottom = std::min(m_geo.yOfLine(last + 1), viewport()->height());
+    if (bottom > top)
+        viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
+}
+
+void CTextView::invalidateFrom(int line)
+{
+    const int top = std::max(m_geo.yOfLine(line), 0);
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+}
+
+void CTextView::invalidateLineFrom(int line, int col)
+{
+    if (line < 0 || line >= m_doc->lineCount()) {
+        invalidateLines(line, line);
+        return;
+    }
+    const int x = std::max(pixelOf({line, col}).x() - 1, 0);
+    const int y = m_geo.yOfLine(line);
+    viewport()->update(QRect(x, y, viewport()->width() - x, m_geo.lineHeight));
+}
+
+void CTextView::repaintCaret()
+{
+    const QPoint p = m_dragCaret ? pixelOf(m_dragCaretPos) : caretPixel();
+    viewport()->update(QRect(p.x() - 2, p.y(), 5, m_geo.lineHeight));
+}
+
+// ---- Caret and selection -------------------------------------------------------------------------
+
+QString CTextView::positionText() const
+{
+    const int display = displayColumnOf(m_doc->lines(), caret(), tabSize());
+    return QString::fromStdString(strprintf("Ln %s/%s, Col %s", groupDigits(caret().line + 1).c_str(),
+                                            groupDigits(m_doc->lineCount()).c_str(),
+                                            groupDigits(display + 1).c_str()));
+}
+
+void CTextView::emitPosition()
+{
+    Q_EMIT positionChanged(positionText());
+}
+
+void CTextView::setCaret(CTextPos pos)
+{
+    pos = clampPos(m_doc->lines(), pos);
+    if (pos == caret())
+        return;
+    repaintCaret();
+    CViewState::setCaret(pos);
+    m_caretOn = true;
+    repaintCaret();
+    emitPosition();
+    updateMateHighlight();
+}
+
+void CTextView::placeCaret(CTextPos pos, bool noScroll)
+{
+    setCaret(pos);
+    if (!noScroll)
+        scrollCaretIntoView();
+    m_caretHidden = false;
+    m_caretOn = true;
+    if (hasFocus() && !m_blink.isActive())
+        m_blink.start();
+    repaintCaret();
+}
+
+void CTextView::scrollCaretIntoView()
+{
+    updateScrollSizes();
+    const int display = displayColumnOf(m_doc->lines(), caret(), tabSize());
+    const ScrollPoint to = m_geo.caretIntoView(caret().line, display);
+    if (!(to == m_geo.scroll))
+        scrollTo(to.x, to.y);
+    m_caretHidden = false;
+}
+
+void CTextView::setSelection(CTextRange range)
+{
+    range = range.normalised();
+    const CTextRange old = CViewState::hasSelection() ? CViewState::selection() : CTextRange{};
+    CViewState::setSelection(range);
+    const bool oldEmpty = old.empty();
+    const bool newEmpty = range.empty();
+    if (oldEmpty && newEmpty)
+        return;
+    if (oldEmpty || newEmpty) {
+        const CTextRange &r = oldEmpty ? range : old;
+        if (r.start.line == r.end.line)
+            invalidateLineFrom(r.start.line, r.start.col);
+        else
+            invalidateLines(r.start.line, r.end.line);
+        return;
+    }
+    if (old == range)
+        return;
+    // Only the lines on which the two selections differ.
+    int first, last;
+    if (old.start != range.start && old.end != range.end) {
+        first = std::min(old.start.line, range.start.line);
+        last = std::max(old.end.line, range.end.line);
+    } else if (old.start != range.start) {
+        first = std::min(old.start.line, range.start.line);
+        last = std::max(old.start.line, range.start.line);
+    } else {
+        first = std::min(old.end.line, range.end.line);
+        last = std::max(old.end.line, range.end.line);
+    }
+    if (first == last) {
+        const int col = old.start != range.start ? std::min(old.start.col, range.start.col)
+                                                 : std::min(old.end.col, range.end.col);
+        invalidateLineFrom(first, col);
+    } else {
+        invalidateLines(first, last);
+    }
+}
+
+void CTextView::setSelectionRange(CTextRange range, bool leaveCaret)
+{
+    setSelection(range);
+    if (!leaveCaret)
+        scrollCaretIntoView();
+}
+
+void CTextView::extendSelectionFrom(CTextPos oldCaret)
+{
+    CTextRange anchorRange = anchor();
+    const CTextRange sel = zephyrum::extendSelection(CViewState::hasSelection() ? CViewState::selection() : CTextRange{oldCaret, oldCaret},
+                                                     anchorRange, oldCaret, caret());
+    setAnchor(anchorRange);
+    setSelection(sel);
+}
+
+void CTextView::selectAll()
+{
+    placeCaret({0, 0});
+    setGoalColumn(0);
+    setSelection({{0, 0}, documentEnd(m_doc->lines())});
+}
+
+void CTextView::goToLine(int line)
+{
+    if (line < 0 || line >= m_doc->lineCount())
+        return;
+    setSelection({{line, 0}, {line, 0}});
+    setCaret({line, 0});
+    setGoalColumn(0);
+    const ScrollPoint to = m_geo.centred(line);
+    scrollTo(to.x, to.y);
+    placeCaret({line, 0}, true);
+}
+
+bool CTextView::isReadOnly() const
+{
+    return m_doc->isReadOnly();
+}
+
+// ---- Document hints -------------------------------------------------------------------------------
+
+void CTextView::onUpdate(const CHint &hint)
+{
+    m_edit->history().onHint(hint, m_options.undoMax);
+    switch (hint.code) {
+    case CHint::LineChanged:
+    case CHint::CharDeleted:
+        m_lexer->invalidateFrom(hint.line);
+        invalidateLineFrom(hint.line, hint.col);
+        if (m_lexer->hasLanguage())
+            invalidateFrom(hint.line + 1);
+        break;
+    case CHint::LinesChanged:
+    case CHint::MultiLineDeleted:
+        m_lexer->invalidateFrom(hint.line);
+        invalidateFrom(hint.line);
+        break;
+    case CHint::DeletedInLine:
+        m_lexer->invalidateFrom(hint.line);
+        invalidateLines(hint.line, hint.line);
+        if (m_lexer->hasLanguage())
+            invalidateFrom(hint.line + 1);
+        break;
+    case CHint::Reloaded:
+        m_lexer->invalidateFrom(0);
+        viewport()->update();
+        break;
+    case CHint::SettingsChanged:
+    case CHint::SyntaxReloaded:
+        if (optionsProvider())
+            setOptions(optionsProvider()());
+        m_lexer->invalidateFrom(0);
+        viewport()->update();
+        break;
+    default:
+        m_lexer->invalidateFrom(0);
+        viewport()->update();
+        break;
+    }
+    // Another view's edit may have removed the lines under this view's caret or selection.
+    const CTextPos c = clampPos(m_doc->lines(), caret());
+    if (!(c == caret()))
+        CViewState::setCaret(c);
+    if (CViewState::hasSelection()) {
+        const CTextRange s = CViewState::selection();
+        const CTextRange clamped{clampPos(m_doc->lines(), s.start), clampPos(m_doc->lines(), s.end)};
+        if (!(clamped == s))
+            CViewState::setSelection(clamped);
+    }
+    updateScrollSizes();
+    emitPosition();
+}
+
+void CTextView::onTitleChanged()
+{
+    Q_EMIT titleChanged();
+}
+
+// ---- Focus ------------------------------------------------------------------------------------------
+
+void CTextView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_caretOn = true;
+    m_blink.start();
+    repaintCaret();
+    Q_EMIT activated(this);
+    emitPosition();
+    Q_EMIT overwriteChanged(overwriteText());
+}
+
+void CTextView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_blink.stop();
+    m_caretOn = false;
+    repaintCaret();
+}
+
+bool CTextView::focusNextPrevChild(bool)
+{
+    // Tab and Shift+Tab are editing keys here, never focus moves.
+    return false;
+}

@@ -1,0 +1,248 @@
+#pragma once
+// The text view: shows one CTextDoc on a fixed character grid with a gutter that never scrolls
+// sideways, keeps the caret and the stream selection, turns keys and mouse into key event records,
+// movements and editing commands, and repaints exactly what the document's hints name. The pixel
+// arithmetic lives in CViewGeometry, the text rules in the toolkit-free helpers of document/.
+#include "document/DisplayRuns.h"
+#include "document/KeyEvent.h"
+#include "document/UserPrompts.h"
+#include "document/EditText.h"
+#include "document/LineState.h"
+#include "document/Refill.h"
+#include "document/TextPos.h"
+#include "document/View.h"
+#include "document/ViewGeometry.h"
+#include "document/ViewState.h"
+#include "view/ViewOptions.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPoint>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CTextDoc;
+class CEditCommands;
+class CViewLexer;
+class QMenu;
+
+// A bracket or construct at the caret and its mate, as the language's mate search finds them.
+struct MateMatch {
+    CTextRange construct;
+    CTextRange mate;
+};
+
+class CTextView : public QAbstractScrollArea, public CView, public CViewState {
+    Q_OBJECT
+public:
+    explicit CTextView(CTextDoc *doc, QWidget *parent = nullptr);
+    ~CTextView() override;
+
+    CTextDoc *textDoc() const { return m_doc; }
+    CEditCommands &edit() { return *m_edit; }
+
+    // ---- Options, fonts and colours --------------------------------------------------------------
+    const ViewOptions &options() const { return m_options; }
+    // Applies changed preferences: re-measures, recomputes the gutter and scroll sizes, repaints.
+    void setOptions(const ViewOptions &options);
+    // The source of preferences read at each use (installed by the application).
+    static void setOptionsProvider(std::function<ViewOptions()> provider);
+    // The view's own word-wrap flag and margins (display columns), set by the commands.
+    bool wordWrap() const;
+    int leftMargin() const;
+    int rightMargin() const;
+    void setWordWrap(bool on);
+    void setLeftMargin(int column);
+    void setRightMargin(int column);
+
+    // ---- Language -------------------------------------------------------------------------------
+    // The document's language as the view uses it: the line lexer (none: Normal text), the word
+    // characters for double-clicks, and the mate search within lines [firstLine, lastLine].
+    void setLexer(std::function<CLineState(std::string_view, const CLineState &, std::vector<zephyrum::ColourSpan> &)> lex);
+    bool hasLanguage() const;
+    void setWordChars(std::function<bool(char32_t)> isWordChar);
+    using MateFinder = std::function<std::optional<MateMatch>(CTextPos at, int firstLine, int lastLine)>;
+    void setMateFinder(MateFinder finder);
+
+    // ---- Geometry ---------------------------------------------------------------------------------
+    const zephyrum::CViewGeometry &geometry() const { return m_geo; }
+    // The caret's pixel in viewport coordinates (top of the caret line).
+    QPoint caretPixel() const;
+    QPoint pixelOf(CTextPos pos) const;
+    CTextPos positionAt(QPoint viewportPoint) const;
+    zephyrum::ScrollPoint scrollPosition() const { return m_geo.scroll; }
+    void scrollTo(int x, int y);
+
+    // ---- Caret and selection ----------------------------------------------------------------------
+    // Stores the position, scrolls it into view unless noScroll, and updates the mate highlight.
+    void placeCaret(CTextPos pos, bool noScroll = false);
+    // Repaints what changed and stores the ordered selection; scrolls the caret into view unless
+    // leaveCaret.
+    void setSelectionRange(CTextRange range, bool leaveCaret = false);
+    // After a Shift-movement: stretches the selection from the old caret to the caret.
+    void extendSelectionFrom(CTextPos oldCaret);
+    void selectAll();
+    // Caret to column 0 of the line, selection cleared, the line centred; ignored outside.
+    void goToLine(int line);
+    bool overwrite() const { return m_overwrite; }
+
+    // ---- Keys ------------------------------------------------------------------------------------
+    // Handles one key event record (the macro store sees it first and keeps it while recording).
+    void handleKey(const CKeyEvent &record);
+    static bool recording();
+    // "&Record macro" (checked while recording) and "Playback &macro" (enabled while not).
+    void toggleMacroRecording();
+    void playBackMacro();
+
+    // ---- CView / CViewState -----------------------------------------------------------------------
+    void onUpdate(const CHint &hint) override;
+    void onTitleChanged() override;
+    void setCaret(CTextPos caret) override;
+    void setSelection(CTextRange range) override;
+    void scrollCaretIntoView() override;
+
+    // The refusal sound for refused edits and searches.
+    static void refuse();
+    // The document's file may not be written: edits are refused.
+    bool isReadOnly() const;
+
+    // The texts of the status-bar panes.
+    QString positionText() const;
+    QString overwriteText() const { return m_overwrite ? QStringLiteral("OVR") : QStringLiteral("INS"); }
+
+    // The bracket-mate highlight ranges (empty when nothing is shown).
+    const std::array<CTextRange, 2> &mateHighlight() const { return m_mate; }
+
+    // The context menu (Cut, Copy, Paste, Open header file, Properties).
+    QMenu *contextMenu();
+
+    // ---- Commands (with their enabling rules) ---------------------------------------------------
+    bool canCopy() const; // Cut and Copy
+    bool canPaste() const;
+    bool copy();
+    bool cut();
+    bool paste();
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    // Messages, questions and the status bar for document operations run from this view.
+    CUserPrompts &prompts() { return *m_prompts; }
+    void tabifySelection(bool toTabs);
+    void changeCase(zephyrum::CaseChange change);
+    void refill(zephyrum::RefillMode mode);
+    void htmlTag(const char *open, const char *close);
+    void setMarginAtCaret(bool right);
+    void gotoLineDialog();
+    void gotoMate(bool select);
+    void toggleBookmark();
+    void nextBookmark();
+
+Q_SIGNALS:
+    void positionChanged(const QString &text);
+    void overwriteChanged(const QString &text);
+    // The view got the focus: the main window's active text view.
+    void activated(CTextView *view);
+    void statusMessage(const QString &text);
+    // "Open header file" and "Properties" from the context menu.
+    void openHeaderRequested();
+    void propertiesRequested();
+    void titleChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    friend class CTextViewPainter;
+
+    // Geometry and scrolling.
+    void measure();
+    void updateScrollSizes();
+    void syncScroll();
+    void invalidateLines(int first, int last);
+    void invalidateFrom(int line);
+    void invalidateLineFrom(int line, int col);
+    void repaintCaret();
+    int tabSize() const;
+    void emitPosition();
+
+    // Keys.
+    void moveKey(std::uint16_t key, bool shift, bool ctrl);
+    void ctrlShortcut(std::uint16_t key, bool shift);
+    void typedChar(char32_t ch);
+    void pageMove(bool down, bool shift);
+    void lineMove(bool down, bool shift, CTextPos old);
+    void ctrlScroll(bool down);
+    void finishMove(CTextPos oldCaret, CTextPos newCaret, bool shift, bool keepGoal = false);
+
+    // Mouse.
+    enum class Track { None, Chars, Words, Drag };
+    bool inGutter(QPoint p) const { return p.x() < m_geo.gutterWidth; }
+    void extendMouseSelection(QPoint p, bool shift, bool ctrl);
+    void autoScrollTick();
+    void cancelDrag();
+    void drop(QPoint p, bool copy);
+    void updateCursor(QPoint p, Qt::KeyboardModifiers mods);
+    std::pair<int, int> wordAt(CTextPos pos) const;
+    CTextRange lineRange(int line) const;
+
+    // Bracket-mate highlight.
+    void updateMateHighlight();
+
+    CTextDoc *m_doc;
+    std::unique_ptr<CEditCommands> m_edit;
+    std::unique_ptr<CViewLexer> m_lexer;
+    std::unique_ptr<CUserPrompts> m_prompts;
+    ViewOptions m_options;
+    zephyrum::CViewGeometry m_geo;
+    std::array<QFont, 8> m_fonts;
+    bool m_gridSafe = true;
+    int m_ascent = 0;
+    bool m_shown = false;
+
+    bool m_overwrite = false;
+    bool m_caretHidden = false;
+    bool m_caretOn = true;
+    bool m_dragCaret = false; // the grey caret at the drop position while dragging
+    CTextPos m_dragCaretPos;
+    QTimer m_blink;
+    std::array<CTextRange, 2> m_mate;
+    char16_t m_highSurrogate = 0;
+
+    Track m_track = Track::None;
+    bool m_panning = false;
+    QPoint m_panOrigin;
+    std::function<bool(char32_t)> m_wordChar;
+    MateFinder m_mateFinder;
+    QPoint m_downPoint;
+    CTextPos m_downPos;
+    QElapsedTimer m_sincePress;
+    QTimer m_autoScroll;
+    QElapsedTimer m_tripleClick; // since the last double-click
+    QPoint m_lastMouse;
+    Qt::KeyboardModifiers m_lastMods;
+    QMenu *m_menu = nullptr;
+};

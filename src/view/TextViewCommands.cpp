@@ -1,0 +1,269 @@
+// The view's menu commands: clipboard, undo and redo, Goto, bookmarks, the mate, margins and the
+// selection commands, with their enabling rules, and the context menu.
+#include "view/TextView.h"
+
+#include "app/Numbers.h"
+#include "document/CaretMotion.h"
+#include "document/DisplayColumns.h"
+#include "document/EditCommands.h"
+#include "document/EditHistory.h"
+#include "document/TextDoc.h"
+#include "document/TextFormat.h"
+#include "view/GotoDialog.h"
+#include "view/QtClipboard.h"
+#include "document/ClipboardTransfer.h"
+#include "document/MacroStore.h"
+#include "view/ViewLexer.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMessageBox>
+
+using namespace zephyrum;
+
+// ---- Clipboard ------------------------------------------------------------------------------------
+
+bool CTextView::canCopy() const
+{
+    return CViewState::hasSelection();
+}
+
+bool CTextView::canPaste() const
+{
+    return CQtClipboard().hasText();
+}
+
+bool CTextView::copy()
+{
+    CQtClipboard clipboard;
+    return ClipboardTransfer::copy(*m_doc, *this, clipboard, *m_prompts);
+}
+
+bool CTextView::cut()
+{
+    CQtClipboard clipboard;
+    return ClipboardTransfer::cut(*m_doc, *this, m_edit->history(), clipboard, *m_prompts);
+}
+
+bool CTextView::paste()
+{
+    CQtClipboard clipboard;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = ClipboardTransfer::paste(*m_doc, *this, m_edit->history(), clipboard, *m_prompts);
+    QApplication::restoreOverrideCursor();
+    setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+    scrollCaretIntoView();
+    return done;
+}
+
+// ---- Macros ---------------------------------------------------------------------------------------
+
+void CTextView::toggleMacroRecording()
+{
+    CMacroStore::instance().toggleRecording();
+    updateCursor(viewport()->mapFromGlobal(QCursor::pos()), QApplication::keyboardModifiers());
+}
+
+void CTextView::playBackMacro()
+{
+    if (!CMacroStore::instance().playBack([this](const CKeyEvent &event) { handleKey(event); }))
+        refuse();
+}
+
+// ---- Undo and redo ------------------------------------------------------------------------------
+
+bool CTextView::canUndo() const
+{
+    return m_edit->canUndo();
+}
+
+bool CTextView::canRedo() const
+{
+    return m_edit->canRedo();
+}
+
+void CTextView::undo()
+{
+    if (m_edit->undo(*m_prompts)) {
+        placeCaret(caret());
+        setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+    }
+}
+
+void CTextView::redo()
+{
+    if (m_edit->redo(*m_prompts)) {
+        placeCaret(caret());
+        setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+    }
+}
+
+// ---- Selection commands -------------------------------------------------------------------------
+
+void CTextView::tabifySelection(bool toTabs)
+{
+    m_edit->tabify(toTabs);
+}
+
+void CTextView::changeCase(CaseChange change)
+{
+    m_edit->changeCase(change);
+}
+
+void CTextView::refill(RefillMode mode)
+{
+    m_edit->refill(mode);
+}
+
+void CTextView::htmlTag(const char *open, const char *close)
+{
+    m_edit->htmlTag(open, close);
+}
+
+void CTextView::setMarginAtCaret(bool right)
+{
+    const int display = displayColumnOf(m_doc->lines(), caret(), tabSize());
+    if (right)
+        setRightMargin(display);
+    else
+        setLeftMargin(display);
+}
+
+// ---- Goto, bookmarks, mate ------------------------------------------------------------------------
+
+void CTextView::gotoLineDialog()
+{
+    CGotoDialog dialog(caret().line + 1, m_doc->lineCount(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        goToLine(dialog.line() - 1);
+}
+
+void CTextView::toggleBookmark()
+{
+    m_edit->toggleBookmark();
+    invalidateLines(caret().line, caret().line);
+}
+
+void CTextView::nextBookmark()
+{
+    const int line = m_edit->nextBookmark();
+    if (line < 0) {
+        QApplication::beep();
+        return;
+    }
+    setSelection({{line, 0}, {line, 0}});
+    placeCaret({line, 0}, true);
+    setGoalColumn(0);
+    if (!m_geo.lineVisible(line)) {
+        const ScrollPoint to = m_geo.centred(line);
+        scrollTo(m_geo.scroll.x, to.y);
+    }
+}
+
+void CTextView::setMateFinder(MateFinder finder)
+{
+    m_mateFinder = std::move(finder);
+    updateMateHighlight();
+}
+
+void CTextView::setWordChars(std::function<bool(char32_t)> isWordChar)
+{
+    m_wordChar = std::move(isWordChar);
+}
+
+void CTextView::setLexer(std::function<CLineState(std::string_view, const CLineState &, std::vector<ColourSpan> &)> lex)
+{
+    m_lexer->setLexer(std::move(lex));
+    viewport()->update();
+}
+
+bool CTextView::hasLanguage() const
+{
+    return m_lexer->hasLanguage();
+}
+
+void CTextView::gotoMate(bool select)
+{
+    const CTextPos old = caret();
+    if (!m_mateFinder || m_doc->lineCount() == 0 || old.col >= m_doc->lineLength(old.line)) {
+        refuse();
+        return;
+    }
+    std::optional<MateMatch> match = m_mateFinder(old, 0, m_doc->lineCount() - 1);
+    if (!match) {
+        // Not on a construct: try the word around the caret, forwards from its end and backwards
+        // from its start.
+        const auto [start, end] = wordAt(old);
+        if (end > start) {
+            match = m_mateFinder({old.line, start}, 0, m_doc->lineCount() - 1);
+            if (!match && end != start)
+                match = m_mateFinder({old.line, end - 1}, 0, m_doc->lineCount() - 1);
+        }
+    }
+    if (!match) {
+        refuse();
+        return;
+    }
+    const CTextPos to = match->mate.start;
+    if (select) {
+        placeCaret(to, true);
+        extendSelectionFrom(old);
+    } else {
+        setSelection({to, to});
+        placeCaret(to, true);
+    }
+    setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+    if (!m_geo.lineVisible(to.line)) {
+        const ScrollPoint c = m_geo.centred(to.line);
+        scrollTo(m_geo.scroll.x, c.y);
+    }
+    scrollCaretIntoView();
+}
+
+void CTextView::updateMateHighlight()
+{
+    for (CTextRange &r : m_mate) {
+        if (!r.empty()) {
+            const CTextRange n = r.normalised();
+            invalidateLines(n.start.line, n.end.line);
+        }
+        r = {};
+    }
+    if (!m_mateFinder || !m_lexer->hasLanguage() || m_doc->lineCount() == 0)
+        return;
+    const CTextPos at = caret();
+    if (at.col >= m_doc->lineLength(at.line))
+        return;
+    const int first = m_geo.firstLineIn(0);
+    const int last = m_geo.lastLineIn(std::max(viewport()->height() - 1, 0));
+    const std::optional<MateMatch> match = m_mateFinder(at, first, last);
+    if (!match)
+        return;
+    m_mate = {match->construct, match->mate};
+    for (const CTextRange &r : m_mate) {
+        const CTextRange n = r.normalised();
+        invalidateLines(n.start.line, n.end.line);
+    }
+}
+
+// ---- Context menu ---------------------------------------------------------------------------------
+
+QMenu *CTextView::contextMenu()
+{
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        QAction *cutAction = m_menu->addAction(QStringLiteral("Cu&t"), this, [this] { cut(); });
+        QAction *copyAction = m_menu->addAction(QStringLiteral("&Copy"), this, [this] { copy(); });
+        QAction *pasteAction = m_menu->addAction(QStringLiteral("&Paste"), this, [this] { paste(); });
+        m_menu->addSeparator();
+        m_menu->addAction(QStringLiteral("Open header file"), this, [this] { Q_EMIT openHeaderRequested(); });
+        m_menu->addAction(QStringLiteral("Properties"), this, [this] { Q_EMIT propertiesRequested(); });
+        connect(m_menu, &QMenu::aboutToShow, this, [this, cutAction, copyAction, pasteAction] {
+            cutAction->setEnabled(canCopy());
+            copyAction->setEnabled(canCopy());
+            pasteAction->setEnabled(canPaste());
+        });
+    }
+    return m_menu;
+}

@@ -1,0 +1,355 @@
+// The text view as a widget: keys, mouse, clipboard, undo, two views, refusals and drawing.
+#include "document/EditCommands.h"
+#include "document/MacroStore.h"
+#include "document/TextDoc.h"
+#include "view/KeyCodes.h"
+#include "view/QtClipboard.h"
+#include "view/TextView.h"
+
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+std::string textOf(const CTextDoc &doc)
+{
+    std::string out;
+    for (int i = 0; i < doc.lineCount(); ++i) {
+        if (i)
+            out += '\n';
+        out += doc.lineText(i);
+    }
+    return out;
+}
+
+struct ViewFixture {
+    std::unique_ptr<CTextDoc> doc = std::make_unique<CTextDoc>(4);
+    std::unique_ptr<CTextView> view;
+
+    explicit ViewFixture(std::string_view text, ViewOptions options = {})
+    {
+        CTextPos pos;
+        doc->insertText(pos, text);
+        doc->closeEdit();
+        doc->markSavePoint();
+        CTextView::setOptionsProvider([options] { return options; });
+        view = std::make_unique<CTextView>(doc.get());
+        view->resize(640, 400);
+        view->show();
+        view->setFocus();
+        QApplication::processEvents();
+    }
+    ~ViewFixture()
+    {
+        view.reset();
+        CTextView::setOptionsProvider({});
+    }
+    void keys(std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> list)
+    {
+        for (const auto &[key, mods] : list)
+            QTest::keyClick(view.get(), key, mods);
+    }
+    QPoint at(int line, int display) const
+    {
+        const auto &g = view->geometry();
+        return {g.xOfDisplay(display) + 1, g.yOfLine(line) + g.lineHeight / 2};
+    }
+    void mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = {})
+    {
+        QMouseEvent e(type, p, view->viewport()->mapToGlobal(p), button, buttons, mods);
+        QApplication::sendEvent(view->viewport(), &e);
+    }
+    void click(QPoint p, Qt::KeyboardModifiers mods = {})
+    {
+        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+        mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        QTest::qWait(100); // past the 80 ms in which moves are ignored
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, mods);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
+    }
+};
+
+constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+
+TEST(TextView, KeySequencesMoveAndSelect)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        CTextPos start;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        CTextPos caret;
+        CTextRange selection;
+    };
+    const std::string three = "long line here\nab\nlong line here";
+    const Case cases[] = {
+        {"shift-right thrice, shift-left once", "abcdef", {0, 0},
+         {{Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}, {Qt::Key_Left, Shift}}, {0, 2}, {{0, 0}, {0, 2}}},
+        {"up over a short line keeps the goal", three, {2, 10}, {{Qt::Key_Up, None}, {Qt::Key_Up, None}}, {0, 10}, {}},
+        {"down clamps to a short line", three, {0, 10}, {{Qt::Key_Down, None}}, {1, 2}, {}},
+        {"right over a line end", "ab\ncd", {0, 2}, {{Qt::Key_Right, None}}, {1, 0}, {}},
+        {"left over a line start", "ab\ncd", {1, 0}, {{Qt::Key_Left, None}}, {0, 2}, {}},
+        {"left at the start stays", "ab", {0, 0}, {{Qt::Key_Left, None}}, {0, 0}, {}},
+        {"right steps over a whole character", "\xC3\xA9\xE6\xBC\xA2", {0, 0}, {{Qt::Key_Right, None}, {Qt::Key_Right, None}}, {0, 5}, {}},
+        {"ctrl-right to the next word", "foo bar", {0, 0}, {{Qt::Key_Right, Ctrl}}, {0, 4}, {}},
+        {"ctrl-end and ctrl-home", "ab\ncd", {0, 1}, {{Qt::Key_End, Ctrl}}, {1, 2}, {}},
+        {"shift-end selects to the end", "abc", {0, 1}, {{Qt::Key_End, Shift}}, {0, 3}, {{0, 1}, {0, 3}}},
+        {"left collapses a selection to its start", "abcdef", {0, 1},
+         {{Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}, {Qt::Key_Left, None}}, {0, 1}, {}},
+        {"escape clears the selection", "abc", {0, 0}, {{Qt::Key_Right, Shift}, {Qt::Key_Escape, None}}, {0, 1}, {}},
+    };
+    for (const Case &c : cases) {
+        ViewFixture f(c.text);
+        f.view->placeCaret(c.start);
+        f.view->setGoalColumn(c.start.col);
+        f.keys({});
+        for (const auto &[key, mods] : c.keys)
+            QTest::keyClick(f.view.get(), key, mods);
+        EXPECT_EQ(f.view->caret(), c.caret) << c.name;
+        EXPECT_EQ(f.view->hasSelection() ? f.view->selection() : CTextRange{}, c.selection) << c.name;
+    }
+}
+
+TEST(TextView, PageDownAndCtrlScroll)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    ViewFixture f(text);
+    const int visible = f.view->geometry().visibleLines();
+    QTest::keyClick(f.view.get(), Qt::Key_PageDown);
+    EXPECT_EQ(f.view->caret().line, visible - 1);
+    EXPECT_EQ(f.view->scrollPosition().y, (visible - 1) * f.view->geometry().lineHeight);
+    QTest::keyClick(f.view.get(), Qt::Key_PageUp);
+    EXPECT_EQ(f.view->caret().line, 0);
+    QTest::keyClick(f.view.get(), Qt::Key_PageUp); // at the top: caret to line 0
+    EXPECT_EQ(f.view->caret().line, 0);
+    for (int i = 0; i < visible + 2; ++i)
+        QTest::keyClick(f.view.get(), Qt::Key_Down, Ctrl);
+    EXPECT_GE(f.view->caret().line, f.view->scrollPosition().y / f.view->geometry().lineHeight);
+    f.view->goToLine(150);
+    EXPECT_EQ(f.view->caret(), (CTextPos{150, 0}));
+    EXPECT_TRUE(f.view->geometry().lineVisible(150));
+}
+
+TEST(TextView, ClicksTabsGutterAndWords)
+{
+    ViewOptions options;
+    options.lineNumbers = true;
+    ViewFixture f("a\tb\nfoo_bar baz\nlast", options);
+    const int cw = f.view->geometry().charWidth;
+    EXPECT_EQ(f.view->geometry().gutterWidth, 19 + 6 * cw) << "cw " << cw << " lh " << f.view->geometry().lineHeight;
+    struct Hit { int line, display; CTextPos expected; };
+    const Hit hits[] = {{0, 2, {0, 1}}, {0, 3, {0, 1}}, {0, 4, {0, 2}}, {0, 40, {0, 3}}, {9, 1, {2, 1}}};
+    for (const Hit &h : hits) {
+        f.click(f.at(h.line, h.display) - QPoint(1, 0));
+        EXPECT_EQ(f.view->caret(), h.expected) << h.line << "," << h.display;
+    }
+    // The gutter selects whole lines.
+    f.click(QPoint(3, f.at(1, 0).y()));
+    EXPECT_EQ(f.view->selection(), (CTextRange{{1, 0}, {2, 0}}));
+    f.click(QPoint(3, f.at(2, 0).y()));
+    EXPECT_EQ(f.view->selection(), (CTextRange{{2, 0}, {2, 4}}));
+    // A double-click selects the word; shift-click stretches the selection.
+    f.click(f.at(1, 2));
+    f.mouse(QEvent::MouseButtonDblClick, f.at(1, 2), Qt::LeftButton, Qt::LeftButton);
+    f.mouse(QEvent::MouseButtonRelease, f.at(1, 2), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(f.view->selection(), (CTextRange{{1, 0}, {1, 7}}));
+    // A third click soon after selects the line.
+    f.click(f.at(1, 2));
+    EXPECT_EQ(f.view->selection(), (CTextRange{{1, 0}, {1, 11}}));
+    f.mouse(QEvent::MouseButtonDblClick, f.at(1, 2), Qt::LeftButton, Qt::LeftButton);
+    f.mouse(QEvent::MouseButtonRelease, f.at(1, 2), Qt::LeftButton, Qt::NoButton);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    f.click(f.at(1, 10), Shift);
+    EXPECT_EQ(f.view->selection(), (CTextRange{{1, 0}, {1, 10}}));
+    // A drag selects character by character.
+    f.drag(f.at(0, 0), f.at(1, 3));
+    EXPECT_EQ(f.view->selection(), (CTextRange{{0, 0}, {1, 3}}));
+}
+
+TEST(TextView, DragAndDropOfTheSelection)
+{
+    ViewFixture f("hello world\nnext");
+    f.view->placeCaret({0, 5});
+    f.view->setSelection({{0, 0}, {0, 5}});
+    f.drag(f.at(0, 2), f.at(0, 3));   // inside itself: only the caret moves
+    EXPECT_EQ(textOf(*f.doc), "hello world\nnext");
+    EXPECT_FALSE(f.view->hasSelection());
+    EXPECT_EQ(f.view->caret(), (CTextPos{0, 3}));
+
+    f.view->setSelection({{0, 0}, {0, 6}});
+    f.drag(f.at(0, 2), f.at(1, 4));
+    EXPECT_EQ(textOf(*f.doc), "world\nnexthello ");
+    EXPECT_EQ(f.view->selection(), (CTextRange{{1, 4}, {1, 10}}));
+    f.view->undo();
+    EXPECT_EQ(textOf(*f.doc), "hello world\nnext");
+
+    f.view->setSelection({{0, 0}, {0, 5}});
+    f.drag(f.at(0, 1), f.at(1, 0), Ctrl);
+    EXPECT_EQ(textOf(*f.doc), "hello world\nhellonext");
+
+    // Escape cancels a drag: nothing moves.
+    f.view->setSelection({{0, 0}, {0, 5}});
+    f.mouse(QEvent::MouseButtonPress, f.at(0, 1), Qt::LeftButton, Qt::LeftButton);
+    QTest::qWait(100);
+    f.mouse(QEvent::MouseMove, f.at(1, 2), Qt::NoButton, Qt::LeftButton);
+    QTest::keyClick(f.view.get(), Qt::Key_Escape);
+    f.mouse(QEvent::MouseButtonRelease, f.at(1, 2), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(textOf(*f.doc), "hello world\nhellonext");
+}
+
+TEST(TextView, TypingUndoRedoAndStatus)
+{
+    ViewFixture f("");
+    QString status;
+    QObject::connect(f.view.get(), &CTextView::statusMessage, [&](const QString &s) { status = s; });
+    QTest::keyClicks(f.view.get(), "abc");
+    EXPECT_EQ(textOf(*f.doc), "abc");
+    EXPECT_TRUE(f.doc->isModified());
+    QTest::keyClick(f.view.get(), Qt::Key_Return);
+    QTest::keyClicks(f.view.get(), "d");
+    EXPECT_EQ(f.view->positionText(), "Ln 2/2, Col 2");
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(f.view.get(), Qt::Key_Z, Ctrl);
+    EXPECT_EQ(textOf(*f.doc), "");
+    EXPECT_EQ(status, "Undo complete");
+    EXPECT_FALSE(f.doc->isModified());
+    EXPECT_TRUE(f.view->canRedo());
+    QTest::keyClick(f.view.get(), Qt::Key_Z, Ctrl | Shift);
+    EXPECT_EQ(textOf(*f.doc), "a");
+    QTest::keyClicks(f.view.get(), "x");
+    EXPECT_FALSE(f.view->canRedo()); // a new edit empties the redo stack
+    QTest::keyClick(f.view.get(), Qt::Key_Insert);
+    EXPECT_EQ(f.view->overwriteText(), "OVR");
+}
+
+TEST(TextView, StatusGroupsDigits)
+{
+    std::string text(1234, '\n');
+    ViewFixture f(text);
+    f.view->goToLine(1233);
+    EXPECT_EQ(f.view->positionText(), "Ln 1,234/1,235, Col 1");
+}
+
+TEST(TextView, ClipboardKeepsBytesAndUsesCrLf)
+{
+    ViewFixture f("one\ntwo\n\xFF" "three");
+    f.view->setSelection({{0, 1}, {2, 3}});
+    CQtClipboard clipboard;
+    std::string got;
+    ASSERT_TRUE(f.view->copy());
+    ASSERT_TRUE(clipboard.getText(got));
+    EXPECT_EQ(got, "ne\r\ntwo\r\n\xFF" "th");
+    f.view->setSelection({{0, 0}, {0, 0}});
+    f.view->placeCaret({0, 0});
+    clipboard.setText("x\r\ny");
+    f.view->paste();
+    EXPECT_EQ(textOf(*f.doc), "x\nyone\ntwo\n\xFF" "three");
+    EXPECT_EQ(f.view->caret(), (CTextPos{1, 1}));
+    f.view->undo();
+    EXPECT_EQ(textOf(*f.doc), "one\ntwo\n\xFF" "three");
+    f.view->setSelection({{1, 0}, {1, 3}});
+    f.view->cut();
+    EXPECT_EQ(textOf(*f.doc), "one\n\n\xFF" "three");
+    ASSERT_TRUE(clipboard.getText(got));
+    EXPECT_EQ(got, "two");
+}
+
+TEST(TextView, ReadOnlyRefusesEdits)
+{
+    ztest::TempDir dir;
+    const std::string path = dir.write("ro.txt", "abc");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    ViewFixture f("");
+    ASSERT_TRUE(f.doc->openDocument(path, f.view->prompts()));
+    ASSERT_TRUE(f.view->isReadOnly());
+    QTest::keyClicks(f.view.get(), "xy");
+    QTest::keyClick(f.view.get(), Qt::Key_Backspace);
+    QTest::keyClick(f.view.get(), Qt::Key_Return);
+    QTest::keyClick(f.view.get(), Qt::Key_Insert);
+    f.view->setSelection({{0, 0}, {0, 2}});
+    f.view->cut();
+    EXPECT_EQ(textOf(*f.doc), "abc");
+    EXPECT_EQ(f.view->overwriteText(), "INS");
+    EXPECT_FALSE(f.view->canUndo());
+}
+
+TEST(TextView, TwoViewsFollowEditsWithSeparateHistories)
+{
+    ViewFixture f("one\ntwo\nthree");
+    CTextView second(f.doc.get());
+    second.resize(300, 200);
+    second.placeCaret({2, 5});
+    f.view->setSelection({{0, 3}, {2, 5}});
+    f.view->placeCaret({2, 5});
+    QTest::keyClick(f.view.get(), Qt::Key_Delete);
+    EXPECT_EQ(textOf(*f.doc), "one");
+    EXPECT_EQ(second.caret(), (CTextPos{0, 3})); // kept inside the shorter document
+    EXPECT_TRUE(f.view->canUndo());
+    EXPECT_FALSE(second.canUndo());
+    f.view->undo();
+    EXPECT_EQ(textOf(*f.doc), "one\ntwo\nthree");
+}
+
+TEST(TextView, MacroRecordsAndReplaysKeyRecords)
+{
+    ViewFixture f("ab");
+    CMacroStore &store = CMacroStore::instance();
+    ASSERT_TRUE(store.toggleRecording());
+    QTest::keyClick(f.view.get(), Qt::Key_End);
+    QTest::keyClicks(f.view.get(), "x");
+    QTest::keyClick(f.view.get(), Qt::Key_Return);
+    f.click(f.at(0, 0)); // the mouse is ignored while recording
+    EXPECT_EQ(f.view->caret(), (CTextPos{1, 0}));
+    EXPECT_FALSE(store.toggleRecording());
+    const std::vector<CKeyEvent> *macro = store.macro(CMacroStore::DefaultName);
+    ASSERT_TRUE(macro && macro->size() == 3u);
+    EXPECT_EQ((*macro)[0], (CKeyEvent{CKeyEvent::KeyDown, VK_END, 0}));
+    EXPECT_EQ((*macro)[1], (CKeyEvent{0, 'x', 0}));
+    f.view->playBackMacro();
+    EXPECT_EQ(textOf(*f.doc), "abx\nx\n");
+}
+
+TEST(TextView, DrawsAnyBytesWithoutTrouble)
+{
+    std::string text = "int main() {\n\treturn 0;\f\x01\n}\n";
+    text += std::string(100000, 'x') + "\n";
+    text += "\xC3\xA9t\xC3\xA9 \xE6\xBC\xA2\xE5\xAD\x97 \xFF\xFE\xC3\n";
+    text += std::string("\0\0zero", 6);
+    ViewOptions options;
+    options.showInvisibles = true;
+    options.lineNumbers = true;
+    ViewFixture f(text, options);
+    f.view->setSelection({{0, 2}, {4, 3}});
+    QImage image = f.view->viewport()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    // The selection colour shows on the first line, right of the gutter.
+    const QColor selected = options.colours[1].background;
+    bool found = false;
+    const int y = f.view->geometry().lineHeight / 2;
+    for (int x = f.view->geometry().gutterWidth; x < image.width() && !found; ++x)
+        found = image.pixelColor(x, y) == selected;
+    EXPECT_TRUE(found);
+    f.view->scrollTo(800000, 0);
+    EXPECT_FALSE(f.view->viewport()->grab().isNull());
+    EXPECT_EQ(f.doc->lineText(5), std::string_view("\0\0zero", 6));
+}
+
+} // namespace
