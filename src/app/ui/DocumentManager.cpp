@@ -99,6 +99,7 @@ CTextChildFrame *CDocumentManager::createFrame(CTextDoc &doc)
     connect(frame, &QObject::destroyed, this, [this, frame] { frameDestroyed(frame); });
     connect(frame, &CTextChildFrame::titleChanged, this, &CDocumentManager::windowsChanged);
     m_mdi.addSubWindow(frame);
+    Q_EMIT frameCreated(frame);
     renumberFrames(doc);
     frame->showMaximized();
     frame->widget()->setFocus();

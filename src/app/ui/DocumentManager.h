@@ -65,6 +65,8 @@ Q_SIGNALS:
     void documentSaved(CTextDoc *doc, const QString &path);
     void documentClosing(CTextDoc *doc);
     void windowsChanged();
+    // A new window: the application connects its view to the status bar and commands.
+    void frameCreated(CTextChildFrame *frame);
 
 private:
     struct Entry;

@@ -3,12 +3,7 @@
 #include "document/Hint.h"
 #include "document/TextDoc.h"
 #include "document/View.h"
-#if __has_include("view/TextView.h")
 #include "view/TextView.h"
-#define ZEPHYRUM_HAS_TEXT_VIEW 1
-#else
-#include "app/ui/PlainDocumentView.h"
-#endif
 
 #include <QCloseEvent>
 
@@ -32,16 +27,17 @@ private:
 CTextChildFrame::CTextChildFrame(CTextDoc &doc, QWidget *parent) : QMdiSubWindow(parent), m_doc(doc)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-#ifdef ZEPHYRUM_HAS_TEXT_VIEW
-    auto *view = new CTextView(doc, this);
-#else
-    auto *view = new CPlainDocumentView(doc, this);
-#endif
+    auto *view = new CTextView(&doc, this);
     setWidget(view);
     setFocusProxy(view);
     m_watcher = std::make_unique<TitleWatcher>(*this);
     doc.addView(m_watcher.get());
     updateTitle(0);
+}
+
+CTextView *CTextChildFrame::view() const
+{
+    return static_cast<CTextView *>(widget());
 }
 
 CTextChildFrame::~CTextChildFrame()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CTextDoc;
+class CTextView;
 
 namespace zephyrum {
 
@@ -18,7 +19,7 @@ public:
     ~CTextChildFrame() override;
 
     CTextDoc &document() const { return m_doc; }
-    QWidget *view() const { return widget(); }
+    CTextView *view() const;
 
     // Asked before the window closes (save the changes of its document?); false keeps it open.
     void setCloseCheck(std::function<bool(CTextChildFrame *)> check) { m_closeCheck = std::move(check); }

@@ -1,5 +1,6 @@
 #include "app/ui/ZephyrumApp.h"
 
+#include "app/Preferences.h"
 #include "app/RegKey.h"
 #include "app/StartupLock.h"
 #include "app/ui/CommandIds.h"
@@ -10,6 +11,7 @@
 #include "app/ui/SingleInstance.h"
 #include "app/ui/TextChildFrame.h"
 #include "document/TextDoc.h"
+#include "view/TextView.h"
 #include "syntax/LanguageMgr.h"
 
 #include <QApplication>
@@ -100,7 +102,9 @@ bool CZephyrumApp::startup(const QStringList &args)
         return false;
     }
 
-    // The settings root is fixed by CRegKey's store; the preferences come first.
+    // The settings root is fixed by CRegKey's store; the preferences come first. A damaged or
+    // missing store leaves the defaults in place.
+    AppPreferences().Load();
     loadOptions();
 
     // Another instance of this user?
@@ -148,12 +152,27 @@ bool CZephyrumApp::startup(const QStringList &args)
             m_recent->add(QFile::encodeName(path).toStdString());
     });
     connect(m_docs.get(), &CDocumentManager::windowsChanged, m_frame.get(), &CMainFrame::updateTitle);
+    connect(m_docs.get(), &CDocumentManager::frameCreated, this, &CZephyrumApp::connectView);
+    connect(m_frame.get(), &CMainFrame::activeChildChanged, this, [this] {
+        // The panes show the active window's caret and mode until its view reports again.
+        if (!m_docs)
+            return;
+        if (CTextChildFrame *frame = m_docs->activeFrame()) {
+            m_frame->setPositionText(frame->property("zephyrumPosition").toString());
+            m_frame->setOverwriteText(frame->property("zephyrumOverwrite").toString());
+        } else {
+            m_frame->setPositionText(QString());
+            m_frame->setOverwriteText(QString());
+        }
+    });
+    installViewOptions();
+    m_preferencesListener = AppPreferences().AddChangeListener([this](int hint) { onPreferencesChanged(hint); });
     m_frame->setCloseRequest([this] { return closeRequest(); });
     connect(m_frame.get(), &CMainFrame::activatedFromOutside, this,
             [this] { m_docs->checkExternalChanges(m_options.autoReloadFiles); });
     registerCommands();
     loadFrameState();
-    applyPreferences();
+    m_frame->applyTabSettings({m_options.tabbedMdi, m_options.multilineTabs, m_options.mtiLocation});
 
     // FTP site profiles load here with their subsystem.
 
@@ -262,9 +281,14 @@ void CZephyrumApp::exit()
     // File history, find settings, workspace, recent projects and page setup are saved and freed
     // here in this order once they exist; the preferences were saved whenever they changed.
     m_instance.reset();
+    if (m_preferencesListener)
+        AppPreferences().RemoveChangeListener(m_preferencesListener);
     CTextDoc::setLanguageChooser({});
+    CTextView::setOptionsProvider({});
     if (m_recent)
         saveRecentFiles();
+    if (m_frame)
+        disconnect(m_frame.get(), nullptr, this, nullptr);
     m_docs.reset();
     m_frame.reset();
 }
@@ -296,24 +320,21 @@ void CZephyrumApp::saveRecentFiles()
 
 void CZephyrumApp::loadOptions()
 {
-    CRegKey key;
-    if (!key.Open(HKEY_CURRENT_USER, regPath("\\Preferences"), KEY_READ))
-        return;
-    key.GetNumber("SingleInstance", m_options.singleInstance);
-    key.GetNumber("AutoReloadFiles", m_options.autoReloadFiles);
-    key.GetNumber("ReloadLastProject", m_options.reloadLastProject);
-    key.GetNumber("MRUs", m_options.mrus);
-    key.GetNumber("Tabbed MDI", m_options.tabbedMdi);
-    key.GetNumber("Multiline tabs", m_options.multilineTabs);
-    key.GetNumber("MTI location", m_options.mtiLocation);
-    key.GetNumber("TabSize", m_options.tabSize);
-    CRegKey syntax;
-    if (syntax.Open(key, "Syntax", KEY_READ))
-        syntax.GetNumber("UseSyntax", m_options.useSyntax);
+    const CPreferences &p = AppPreferences();
+    m_options.singleInstance = p.singleInstance;
+    m_options.autoReloadFiles = p.autoReloadFiles;
+    m_options.reloadLastProject = p.reloadLastProject;
+    m_options.mrus = static_cast<int>(p.mrus);
+    m_options.tabbedMdi = p.tabbedMdi;
+    m_options.multilineTabs = p.multilineTabs;
+    m_options.mtiLocation = static_cast<int>(p.mtiLocation);
+    m_options.tabSize = static_cast<int>(p.tabSize);
+    m_options.useSyntax = p.useSyntax;
 }
 
 void CZephyrumApp::applyPreferences()
 {
+    AppPreferences().Load();
     loadOptions();
     if (m_frame)
         m_frame->applyTabSettings({m_options.tabbedMdi, m_options.multilineTabs, m_options.mtiLocation});
@@ -331,6 +352,40 @@ QString CZephyrumApp::manualPath()
         if (QFileInfo(c).isFile())
             return QDir::cleanPath(QFileInfo(c).absoluteFilePath());
     return {};
+}
+
+} // namespace zephyrum
+
+namespace zephyrum {
+
+void CZephyrumApp::connectView(CTextChildFrame *frame)
+{
+    CTextView *view = frame->view();
+    CMainFrame *main = m_frame.get();
+    // Each window keeps its view's last position and mode for when it becomes active again.
+    connect(view, &CTextView::positionChanged, frame, [frame, main](const QString &text) {
+        frame->setProperty("zephyrumPosition", text);
+        if (main->mdiArea()->currentSubWindow() == frame)
+            main->setPositionText(text);
+    });
+    connect(view, &CTextView::overwriteChanged, frame, [frame, main](const QString &text) {
+        frame->setProperty("zephyrumOverwrite", text);
+        if (main->mdiArea()->currentSubWindow() == frame)
+            main->setOverwriteText(text);
+    });
+    connect(view, &CTextView::statusMessage, main, &CMainFrame::setMessage);
+    connect(view, &CTextView::openHeaderRequested, this, [this] { m_commands->run(cmd::FileOpenAssociated); });
+    connect(view, &CTextView::propertiesRequested, this, [this] { m_commands->run(cmd::FileProperties); });
+}
+
+void CZephyrumApp::onPreferencesChanged(int hint)
+{
+    loadOptions();
+    if (m_frame)
+        m_frame->applyTabSettings({m_options.tabbedMdi, m_options.multilineTabs, m_options.mtiLocation});
+    if (m_docs && hint == 1)
+        for (CTextDoc *doc : m_docs->documents())
+            doc->settingsChanged();
 }
 
 } // namespace zephyrum

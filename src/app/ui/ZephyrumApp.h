@@ -33,6 +33,7 @@ class CMainFrame;
 class CShellPrompts;
 class CSingleInstance;
 class CStartupLock;
+class CTextChildFrame;
 
 class CZephyrumApp : public QObject {
     Q_OBJECT
@@ -111,6 +112,9 @@ private:
     void loadOptions();
     bool discoverSyntaxFiles();
     void registerCommands();
+    void connectView(CTextChildFrame *frame);
+    void installViewOptions();
+    void onPreferencesChanged(int hint);
     void loadFrameState();
     void saveFrameState();
     void saveKeyboardMap();
@@ -132,6 +136,7 @@ private:
     Options m_options;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");
+    int m_preferencesListener = 0;
     bool m_firstInstance = true;
     bool m_exited = false;
     int m_exitCode = 0;
