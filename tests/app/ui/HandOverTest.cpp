@@ -6,6 +6,7 @@
 #include "app/ui/SingleInstance.h"
 #include "document/TextDoc.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -28,12 +29,16 @@ protected:
     int runSecond(const QStringList &args, const QString &folder, int timeoutMs = 20000)
     {
         QProcess second;
-        second.setProgram(qEnvironmentVariable("ZEPHYRUM_BIN_DIR") + QStringLiteral("/zephyrum"));
+        // The editor is built beside the test programs.
+        QString bin = qEnvironmentVariable("ZEPHYRUM_BIN_DIR");
+        if (bin.isEmpty())
+            bin = QCoreApplication::applicationDirPath();
+        second.setProgram(bin + QStringLiteral("/zephyrum"));
         second.setArguments(args);
         second.setWorkingDirectory(folder);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start();
-        EXPECT_TRUE(second.waitForStarted(5000));
+        EXPECT_TRUE(second.waitForStarted(5000)) << second.program().toStdString() << ": " << second.errorString().toStdString();
         QElapsedTimer clock;
         clock.start();
         while (second.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs)
