@@ -8,7 +8,7 @@
 #include "document/MacroStore.h"
 #include "document/Hint.h"
 #include "document/TextDoc.h"
-#include "view/ViewLexer.h"
+#include "syntax/LineStateCache.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -72,7 +72,8 @@ void CTextView::refuse()
 CTextView::CTextView(CTextDoc *doc, QWidget *parent)
     : QAbstractScrollArea(parent), m_doc(doc),
       m_edit(std::make_unique<CEditCommands>(*doc, *this)),
-      m_lexer(std::make_unique<CViewLexer>(*doc)), m_prompts(std::make_unique<ViewPrompts>(this))
+      m_states(std::make_unique<CLineStateCache>([doc] { return doc->lineCount(); },
+                                                 [doc](int line) { return doc->lineText(line); })), m_prompts(std::make_unique<ViewPrompts>(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -82,6 +83,7 @@ CTextView::CTextView(CTextDoc *doc, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
 
     m_doc->addView(this);
+    m_states->SetLanguage(m_doc->language());
     m_edit->readOnly = [this] { return isReadOnly(); };
     m_edit->refuse = [] { refuse(); };
 
@@ -335,6 +337,8 @@ void CTextView::setCaret(CTextPos pos)
 
 void CTextView::placeCaret(CTextPos pos, bool noScroll)
 {
+    if (clampPos(m_doc->lines(), pos) == caret())
+        updateMateHighlight();
     setCaret(pos);
     if (!noScroll)
         scrollCaretIntoView();
@@ -437,43 +441,35 @@ bool CTextView::isReadOnly() const
 
 // ---- Document hints -------------------------------------------------------------------------------
 
+int CTextView::lastVisibleLine() const
+{
+    return m_geo.lastLineIn(std::max(viewport()->height() - 1, 0));
+}
+
+bool CTextView::hasLanguage() const
+{
+    return m_states->Language() != nullptr;
+}
+
 void CTextView::onUpdate(const CHint &hint)
 {
     m_edit->history().onHint(hint, m_options.undoMax);
-    switch (hint.code) {
-    case CHint::LineChanged:
-    case CHint::CharDeleted:
-        m_lexer->invalidateFrom(hint.line);
-        invalidateLineFrom(hint.line, hint.col);
-        if (m_lexer->hasLanguage())
-            invalidateFrom(hint.line + 1);
-        break;
-    case CHint::LinesChanged:
-    case CHint::MultiLineDeleted:
-        m_lexer->invalidateFrom(hint.line);
-        invalidateFrom(hint.line);
-        break;
-    case CHint::DeletedInLine:
-        m_lexer->invalidateFrom(hint.line);
-        invalidateLines(hint.line, hint.line);
-        if (m_lexer->hasLanguage())
-            invalidateFrom(hint.line + 1);
-        break;
-    case CHint::Reloaded:
-        m_lexer->invalidateFrom(0);
-        viewport()->update();
-        break;
-    case CHint::SettingsChanged:
-    case CHint::SyntaxReloaded:
+    if (hint.code == CHint::SettingsChanged || hint.code == CHint::SyntaxReloaded) {
         if (optionsProvider())
             setOptions(optionsProvider()());
-        m_lexer->invalidateFrom(0);
+    }
+    if (m_states->Language() != m_doc->language())
+        m_states->SetLanguage(m_doc->language());
+    updateScrollSizes();
+    const CLineStateCache::Repaint r = m_states->OnHint(hint.code, hint.line, hint.col, lastVisibleLine());
+    if (r.wholeView) {
         viewport()->update();
-        break;
-    default:
-        m_lexer->invalidateFrom(0);
-        viewport()->update();
-        break;
+    } else if (r.line >= 0) {
+        invalidateLineFrom(r.line, r.fromColumn);
+        if (r.toEnd)
+            invalidateFrom(r.line);
+        else if (r.lastLine > r.line)
+            invalidateLines(r.line + 1, r.lastLine);
     }
     // Another view's edit may have removed the lines under this view's caret or selection.
     const CTextPos c = clampPos(m_doc->lines(), caret());

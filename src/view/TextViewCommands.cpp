@@ -13,7 +13,8 @@
 #include "view/QtClipboard.h"
 #include "document/ClipboardTransfer.h"
 #include "document/MacroStore.h"
-#include "view/ViewLexer.h"
+#include "syntax/LineStateCache.h"
+#include "syntax/MateSearch.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -161,51 +162,42 @@ void CTextView::nextBookmark()
     }
 }
 
-void CTextView::setMateFinder(MateFinder finder)
+std::optional<std::pair<CTextRange, CTextRange>> CTextView::findMate(CTextPos at, int first, int last) const
 {
-    m_mateFinder = std::move(finder);
-    updateMateHighlight();
-}
-
-void CTextView::setWordChars(std::function<bool(char32_t)> isWordChar)
-{
-    m_wordChar = std::move(isWordChar);
-}
-
-void CTextView::setLexer(std::function<CLineState(std::string_view, const CLineState &, std::vector<ColourSpan> &)> lex)
-{
-    m_lexer->setLexer(std::move(lex));
-    viewport()->update();
-}
-
-bool CTextView::hasLanguage() const
-{
-    return m_lexer->hasLanguage();
+    const CLanguage *language = m_states->Language();
+    if (!language || m_doc->lineCount() == 0)
+        return std::nullopt;
+    CMate mate;
+    const CTextDoc *doc = m_doc;
+    if (!FindMate(*language, [doc](int line) { return doc->lineText(line); }, first, last, {at.line, at.col}, mate))
+        return std::nullopt;
+    return std::make_pair(CTextRange{{mate.tokenStart.line, mate.tokenStart.col}, {mate.tokenEnd.line, mate.tokenEnd.col}},
+                          CTextRange{{mate.mateStart.line, mate.mateStart.col}, {mate.mateEnd.line, mate.mateEnd.col}});
 }
 
 void CTextView::gotoMate(bool select)
 {
     const CTextPos old = caret();
-    if (!m_mateFinder || m_doc->lineCount() == 0 || old.col >= m_doc->lineLength(old.line)) {
+    if (!hasLanguage() || m_doc->lineCount() == 0 || old.col >= m_doc->lineLength(old.line)) {
         refuse();
         return;
     }
-    std::optional<MateMatch> match = m_mateFinder(old, 0, m_doc->lineCount() - 1);
+    auto match = findMate(old, 0, m_doc->lineCount() - 1);
     if (!match) {
         // Not on a construct: try the word around the caret, forwards from its end and backwards
         // from its start.
         const auto [start, end] = wordAt(old);
         if (end > start) {
-            match = m_mateFinder({old.line, start}, 0, m_doc->lineCount() - 1);
-            if (!match && end != start)
-                match = m_mateFinder({old.line, end - 1}, 0, m_doc->lineCount() - 1);
+            match = findMate({old.line, end}, 0, m_doc->lineCount() - 1);
+            if (!match)
+                match = findMate({old.line, start}, 0, m_doc->lineCount() - 1);
         }
     }
     if (!match) {
         refuse();
         return;
     }
-    const CTextPos to = match->mate.start;
+    const CTextPos to = match->second.start;
     if (select) {
         placeCaret(to, true);
         extendSelectionFrom(old);
@@ -230,17 +222,16 @@ void CTextView::updateMateHighlight()
         }
         r = {};
     }
-    if (!m_mateFinder || !m_lexer->hasLanguage() || m_doc->lineCount() == 0)
+    if (!hasLanguage() || m_doc->lineCount() == 0)
         return;
     const CTextPos at = caret();
     if (at.col >= m_doc->lineLength(at.line))
         return;
     const int first = m_geo.firstLineIn(0);
-    const int last = m_geo.lastLineIn(std::max(viewport()->height() - 1, 0));
-    const std::optional<MateMatch> match = m_mateFinder(at, first, last);
+    const auto match = findMate(at, first, lastVisibleLine());
     if (!match)
         return;
-    m_mate = {match->construct, match->mate};
+    m_mate = {match->first, match->second};
     for (const CTextRange &r : m_mate) {
         const CTextRange n = r.normalised();
         invalidateLines(n.start.line, n.end.line);

@@ -2,6 +2,7 @@
 #include "document/EditCommands.h"
 #include "document/MacroStore.h"
 #include "document/TextDoc.h"
+#include "syntax/LanguageMgr.h"
 #include "view/KeyCodes.h"
 #include "view/QtClipboard.h"
 #include "view/TextView.h"
@@ -325,6 +326,50 @@ TEST(TextView, MacroRecordsAndReplaysKeyRecords)
     EXPECT_EQ((*macro)[1], (CKeyEvent{0, 'x', 0}));
     f.view->playBackMacro();
     EXPECT_EQ(textOf(*f.doc), "abx\nx\n");
+}
+
+bool hasColour(const QImage &image, QRect area, const QColor &colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(image.pixelColor(x, y).red() - colour.red()) < 60 &&
+                std::abs(image.pixelColor(x, y).green() - colour.green()) < 60 &&
+                std::abs(image.pixelColor(x, y).blue() - colour.blue()) < 60)
+                return true;
+    return false;
+}
+
+TEST(TextView, ColoursAndMatesComeFromTheLanguage)
+{
+    CLanguageMgr languages;
+    ASSERT_TRUE(languages.LoadAll(std::string(qgetenv("ZEPHYRUM_BIN_DIR")) + "/Syntax"));
+    const CLanguage *c = languages.FindForFile("x.c");
+    ASSERT_NE(c, nullptr);
+    ViewFixture f("int main(void)\n{\n\treturn (1 + 2);\n}\n");
+    // Without a language there is no mate to go to.
+    f.view->placeCaret({1, 0});
+    f.view->gotoMate(false);
+    EXPECT_EQ(f.view->caret(), (CTextPos{1, 0}));
+    f.doc->setLanguage(c);
+    f.doc->setLanguageFixed(true);
+    f.doc->settingsChanged();
+    ASSERT_TRUE(f.view->hasLanguage());
+    f.view->placeCaret({1, 0});
+    EXPECT_EQ(f.view->mateHighlight()[1], (CTextRange{{3, 0}, {3, 1}}));
+    f.view->gotoMate(false);
+    EXPECT_EQ(f.view->caret(), (CTextPos{3, 0}));
+    f.view->placeCaret({2, 8});
+    f.view->gotoMate(true);
+    EXPECT_EQ(f.view->selection(), (CTextRange{{2, 8}, {2, 14}}));
+    // The keyword colour shows on "return"; the highlight on the bracket pair.
+    ViewOptions options;
+    f.view->placeCaret({1, 0});
+    const QImage image = f.view->viewport()->grab().toImage();
+    if (!qgetenv("ZEPHYRUM_SHOTS").isEmpty())
+        image.save(QString::fromLocal8Bit(qgetenv("ZEPHYRUM_SHOTS")) + "/colours.png");
+    const int lh = f.view->geometry().lineHeight;
+    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 2 * lh, 200, lh), options.colours[2].foreground));
+    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 3 * lh, 30, lh), options.colours[21].background));
 }
 
 TEST(TextView, DrawsAnyBytesWithoutTrouble)
