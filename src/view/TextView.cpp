@@ -105,7 +105,7 @@ CTextView::CTextView(CTextDoc *doc, QWidget *parent)
             horizontalScrollBar()->setValue(value / step * step);
     });
 
-    m_options = optionsProvider() ? optionsProvider()() : ViewOptions();
+    m_options = optionsProvider() ? optionsProvider()() : ViewOptions::fromPreferences();
     m_edit->settings.wordWrap = m_options.wordWrap;
     m_edit->settings.leftMargin = std::max(m_options.leftMargin, 0);
     m_edit->settings.rightMargin = std::max(m_options.rightMargin, 0);
@@ -153,9 +153,8 @@ void CTextView::setRightMargin(int column)
 
 void CTextView::measure()
 {
-    QFont base(m_options.fontFamily, std::max(m_options.fontPointSize, 1));
+    QFont base = m_options.font;
     base.setStyleHint(QFont::Monospace);
-    base.setFixedPitch(true);
     base.setKerning(false);
     for (int v = 0; v < 8; ++v) {
         QFont f = base;
@@ -455,8 +454,7 @@ void CTextView::onUpdate(const CHint &hint)
 {
     m_edit->history().onHint(hint, m_options.undoMax);
     if (hint.code == CHint::SettingsChanged || hint.code == CHint::SyntaxReloaded) {
-        if (optionsProvider())
-            setOptions(optionsProvider()());
+        setOptions(optionsProvider() ? optionsProvider()() : ViewOptions::fromPreferences());
     }
     if (m_states->Language() != m_doc->language())
         m_states->SetLanguage(m_doc->language());

@@ -13,6 +13,7 @@
 #include "document/View.h"
 #include "document/ViewGeometry.h"
 #include "document/ViewState.h"
+#include "app/ui/CommandRegistry.h"
 #include "view/ViewOptions.h"
 
 #include <QAbstractScrollArea>
@@ -35,7 +36,7 @@ class CEditCommands;
 class CLineStateCache;
 class QMenu;
 
-class CTextView : public QAbstractScrollArea, public CView, public CViewState {
+class CTextView : public QAbstractScrollArea, public CView, public CViewState, public zephyrum::CCommandTarget {
     Q_OBJECT
 public:
     explicit CTextView(CTextDoc *doc, QWidget *parent = nullptr);
@@ -93,6 +94,10 @@ public:
     // "&Record macro" (checked while recording) and "Playback &macro" (enabled while not).
     void toggleMacroRecording();
     void playBackMacro();
+
+    // ---- Command target: the standard Edit commands and the view's own ----------------------------
+    bool onCommand(int id) override;
+    bool onUpdateCommand(zephyrum::CCmdUI &ui) override;
 
     // ---- CView / CViewState -----------------------------------------------------------------------
     void onUpdate(const CHint &hint) override;

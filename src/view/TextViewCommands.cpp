@@ -9,7 +9,10 @@
 #include "document/EditHistory.h"
 #include "document/TextDoc.h"
 #include "document/TextFormat.h"
+#include "app/Preferences.h"
+#include "app/ui/CommandIds.h"
 #include "view/GotoDialog.h"
+#include "view/ViewCommands.h"
 #include "view/QtClipboard.h"
 #include "document/ClipboardTransfer.h"
 #include "document/MacroStore.h"
@@ -236,6 +239,110 @@ void CTextView::updateMateHighlight()
         const CTextRange n = r.normalised();
         invalidateLines(n.start.line, n.end.line);
     }
+}
+
+// ---- Command routing --------------------------------------------------------------------------
+
+bool CTextView::onCommand(int id)
+{
+    static const char *const headings[] = {"<h1>", "</h1>", "<h2>", "</h2>", "<h3>", "</h3>",
+                                           "<h4>", "</h4>", "<h5>", "</h5>", "<h6>", "</h6>"};
+    switch (id) {
+    case cmd::EditUndo: undo(); break;
+    case cmd::EditRedo: redo(); break;
+    case cmd::EditCut: cut(); break;
+    case cmd::EditCopy: copy(); break;
+    case cmd::EditPaste: paste(); break;
+    case cmd::EditClear: if (CViewState::hasSelection()) m_edit->deleteForward(); break;
+    case cmd::EditSelectAll: selectAll(); break;
+    case cmd::EditRecordMacro: toggleMacroRecording(); break;
+    case cmd::EditPlaybackMacro: playBackMacro(); break;
+    case cmd::EditGoto: gotoLineDialog(); break;
+    case cmd::EditGotoMate: gotoMate(false); break;
+    case cmd::EditSelectToMate: gotoMate(true); break;
+    case cmd::EditToggleBookmark: toggleBookmark(); break;
+    case cmd::EditNextBookmark: nextBookmark(); break;
+    case cmd::FormatTabify: tabifySelection(true); break;
+    case cmd::FormatUntabify: tabifySelection(false); break;
+    case cmd::FormatUpperCase: changeCase(CaseChange::Upper); break;
+    case cmd::FormatLowerCase: changeCase(CaseChange::Lower); break;
+    case cmd::FormatCapitalise: changeCase(CaseChange::Capitalise); break;
+    case cmd::FormatToggleCase: changeCase(CaseChange::Toggle); break;
+    case cmd::FormatWordWrap: setWordWrap(!wordWrap()); break;
+    case cmd::FormatSetLeftMargin: setMarginAtCaret(false); break;
+    case cmd::FormatSetRightMargin: setMarginAtCaret(true); break;
+    case cmd::FormatLeft: refill(RefillMode::Left); break;
+    case cmd::FormatRight: refill(RefillMode::Right); break;
+    case cmd::FormatCentre: refill(RefillMode::Centre); break;
+    case cmd::FormatJustify: refill(RefillMode::Justify); break;
+    case cmd::HtmlH1: case cmd::HtmlH2: case cmd::HtmlH3:
+    case cmd::HtmlH4: case cmd::HtmlH5: case cmd::HtmlH6: {
+        const int n = id - cmd::HtmlH1;
+        htmlTag(headings[2 * n], headings[2 * n + 1]);
+        break;
+    }
+    case cmd::HtmlBold: htmlTag("<b>", "</b>"); break;
+    case cmd::HtmlItalics: htmlTag("<i>", "</i>"); break;
+    case cmd::HtmlBreak: htmlTag("<br>", ""); break;
+    case cmd::HtmlParagraph: htmlTag("<p>", ""); break;
+    case cmd::ViewShowInvisibles: {
+        CPreferences &prefs = AppPreferences();
+        prefs.showInvisibles = !prefs.showInvisibles;
+        prefs.Save();
+        prefs.BroadcastChange(1);
+        ViewOptions options = m_options;
+        options.showInvisibles = prefs.showInvisibles;
+        setOptions(options);
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool CTextView::onUpdateCommand(CCmdUI &ui)
+{
+    switch (ui.id()) {
+    case cmd::EditUndo: ui.enable(canUndo()); break;
+    case cmd::EditRedo: ui.enable(canRedo()); break;
+    case cmd::EditCut:
+    case cmd::EditCopy:
+    case cmd::EditClear:
+    case cmd::FormatTabify:
+    case cmd::FormatUntabify:
+    case cmd::FormatUpperCase:
+    case cmd::FormatLowerCase:
+    case cmd::FormatCapitalise:
+    case cmd::FormatToggleCase:
+        ui.enable(canCopy());
+        break;
+    case cmd::EditPaste: ui.enable(canPaste()); break;
+    case cmd::EditRecordMacro:
+        ui.enable(true);
+        ui.setCheck(recording());
+        break;
+    case cmd::EditPlaybackMacro: ui.enable(!recording()); break;
+    case cmd::FormatWordWrap:
+        ui.enable(true);
+        ui.setCheck(wordWrap());
+        break;
+    case cmd::ViewShowInvisibles:
+        ui.enable(true);
+        ui.setCheck(m_options.showInvisibles);
+        break;
+    case cmd::EditSelectAll: case cmd::EditGoto: case cmd::EditGotoMate: case cmd::EditSelectToMate:
+    case cmd::EditToggleBookmark: case cmd::EditNextBookmark: case cmd::FormatSetLeftMargin:
+    case cmd::FormatSetRightMargin: case cmd::FormatLeft: case cmd::FormatRight: case cmd::FormatCentre:
+    case cmd::FormatJustify: case cmd::HtmlH1: case cmd::HtmlH2: case cmd::HtmlH3: case cmd::HtmlH4:
+    case cmd::HtmlH5: case cmd::HtmlH6: case cmd::HtmlBold: case cmd::HtmlItalics: case cmd::HtmlBreak:
+    case cmd::HtmlParagraph:
+        ui.enable(true);
+        break;
+    default:
+        return false;
+    }
+    return true;
 }
 
 // ---- Context menu ---------------------------------------------------------------------------------

@@ -3,12 +3,16 @@
 #include "document/MacroStore.h"
 #include "document/TextDoc.h"
 #include "syntax/LanguageMgr.h"
+#include "app/ui/CommandIds.h"
+#include "app/ui/CommandRegistry.h"
 #include "view/KeyCodes.h"
+#include "view/ViewCommands.h"
 #include "view/QtClipboard.h"
 #include "view/TextView.h"
 
 #include "support/TempDir.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -239,6 +243,35 @@ TEST(TextView, TypingUndoRedoAndStatus)
     EXPECT_FALSE(f.view->canRedo()); // a new edit empties the redo stack
     QTest::keyClick(f.view.get(), Qt::Key_Insert);
     EXPECT_EQ(f.view->overwriteText(), "OVR");
+}
+
+TEST(TextView, CommandsRouteToTheViewWithTheirEnabling)
+{
+    using namespace zephyrum;
+    ViewFixture f("hello world\nsecond line");
+    CCommandRegistry registry;
+    registry.add(CommandSpec{cmd::EditUndo, "EditUndo", "&Undo", "", "", "Edit", "&Edit"});
+    registry.add(CommandSpec{cmd::EditCopy, "EditCopy", "&Copy", "", "", "Edit", "&Edit"});
+    registerViewCommands(registry);
+    registry.setTargetChain([&] { return std::vector<CCommandTarget *>{f.view.get()}; });
+    registry.updateAll();
+    EXPECT_FALSE(registry.action(cmd::EditUndo)->isEnabled());
+    EXPECT_FALSE(registry.action(cmd::FormatUpperCase)->isEnabled()); // needs a selection
+    EXPECT_FALSE(registry.action(cmd::EditCopy)->isEnabled());
+    f.view->setSelection({{0, 0}, {0, 5}});
+    registry.updateAll();
+    EXPECT_TRUE(registry.action(cmd::FormatUpperCase)->isEnabled());
+    EXPECT_TRUE(registry.run(cmd::FormatUpperCase));
+    EXPECT_EQ(textOf(*f.doc), "HELLO world\nsecond line");
+    f.view->setSelection({{1, 0}, {1, 6}});
+    registry.run(cmd::HtmlBold);
+    EXPECT_EQ(textOf(*f.doc), "HELLO world\n<b>second</b> line");
+    registry.updateAll();
+    EXPECT_TRUE(registry.action(cmd::EditUndo)->isEnabled());
+    registry.run(cmd::FormatWordWrap);
+    registry.updateAll();
+    EXPECT_TRUE(registry.action(cmd::FormatWordWrap)->isChecked());
+    registry.setTargetChain({});
 }
 
 TEST(TextView, StatusGroupsDigits)
