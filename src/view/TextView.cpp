@@ -153,7 +153,11 @@ void CTextView::setRightMargin(int column)
 
 void CTextView::measure()
 {
-    QFont base = m_options.font;
+    QFont base(m_options.fontFamily);
+    if (m_options.fontPixelSize > 0)
+        base.setPixelSize(m_options.fontPixelSize);
+    else
+        base.setPointSize(std::max(m_options.fontPointSize, 1));
     base.setStyleHint(QFont::Monospace);
     base.setKerning(false);
     for (int v = 0; v < 8; ++v) {

@@ -50,13 +50,6 @@ std::array<ViewColourItem, 22> ViewOptions::defaultColours()
     return resolve(DefaultColourItems());
 }
 
-QFont ViewOptions::defaultFont()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QFont(QStringLiteral("Monospace"), 10);
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-}
-
 ViewOptions ViewOptions::fromPreferences()
 {
     const CPreferences &prefs = AppPreferences();
@@ -73,14 +66,17 @@ ViewOptions ViewOptions::fromPreferences()
     o.undoMax = static_cast<int>(std::min<std::uint32_t>(prefs.undoMax, 1000000));
     // "Fixedsys" and faces the system does not have fall back to its fixed-pitch font.
     const FontDesc desc = prefs.ScreenFont(0);
-    QFont font = defaultFont();
     const QString face = QString::fromStdString(desc.name);
-    if (face.compare(QStringLiteral("Fixedsys"), Qt::CaseInsensitive) != 0 &&
-        QFontDatabase::hasFamily(face))
-        font.setFamily(face);
+    if (face.compare(QStringLiteral("Fixedsys"), Qt::CaseInsensitive) != 0 && QFontDatabase::hasFamily(face)) {
+        o.fontFamily = face;
+    } else if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        o.fontFamily = fixed.family();
+        if (fixed.pointSize() > 0)
+            o.fontPointSize = fixed.pointSize();
+    }
     if (desc.height != 0)
-        font.setPixelSize(std::abs(desc.height));
-    o.font = font;
+        o.fontPixelSize = std::abs(desc.height);
     o.colours = resolve(prefs.colours);
     return o;
 }

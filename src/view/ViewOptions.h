@@ -26,13 +26,13 @@ struct ViewOptions {
     int leftMargin = 0;
     int rightMargin = 80;
     int undoMax = 300;
-    QFont font = defaultFont();
+    QString fontFamily = QStringLiteral("Monospace");
+    int fontPointSize = 10;
+    int fontPixelSize = 0; // used instead of the point size when above 0
     std::array<ViewColourItem, 22> colours = defaultColours();
 
     // The built-in colour items with the special values taken from the application's palette.
     static std::array<ViewColourItem, 22> defaultColours();
-    // The system's fixed-pitch font.
-    static QFont defaultFont();
     // The options as the application's preferences and colour items give them now.
     static ViewOptions fromPreferences();
 };

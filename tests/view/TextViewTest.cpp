@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -361,6 +362,20 @@ TEST(TextView, MacroRecordsAndReplaysKeyRecords)
     EXPECT_EQ(textOf(*f.doc), "abx\nx\n");
 }
 
+// The source tree: ZEPHYRUM_SOURCE_DIR, else what the build tree's cache names.
+std::string sourceDir()
+{
+    if (const QByteArray env = qgetenv("ZEPHYRUM_SOURCE_DIR"); !env.isEmpty())
+        return env.toStdString();
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    std::ifstream cache(bin.parent_path() / "CMakeCache.txt");
+    const std::string key = "Zephyrum_SOURCE_DIR:STATIC=";
+    for (std::string line; std::getline(cache, line);)
+        if (line.rfind(key, 0) == 0)
+            return line.substr(key.size());
+    return ".";
+}
+
 bool hasColour(const QImage &image, QRect area, const QColor &colour)
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -375,7 +390,7 @@ bool hasColour(const QImage &image, QRect area, const QColor &colour)
 TEST(TextView, ColoursAndMatesComeFromTheLanguage)
 {
     CLanguageMgr languages;
-    ASSERT_TRUE(languages.LoadAll(std::string(qgetenv("ZEPHYRUM_BIN_DIR")) + "/Syntax"));
+    ASSERT_TRUE(languages.LoadAll(sourceDir() + "/syntax")) << languages.ErrorReport();
     const CLanguage *c = languages.FindForFile("x.c");
     ASSERT_NE(c, nullptr);
     ViewFixture f("int main(void)\n{\n\treturn (1 + 2);\n}\n");
