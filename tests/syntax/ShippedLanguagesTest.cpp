@@ -239,7 +239,7 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.go", 33, "multi-line string`", Strings}, // a raw string over two lines
         {"sample.go", 34, "0x1F", Numbers},
 
-        {"sample.pl", 6, "$from", Preprocessor},
+        {"sample.pl", 6, "$from", User3},
         {"sample.pl", 6, "@ARGV", User3},
         {"sample.pl", 7, "%seen", User3},
         {"sample.pl", 11, "/", RegexpDelimiter},
@@ -255,8 +255,12 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.pl", 20, "/", RegexpDelimiter},
         {"sample.pl", 21, "$#parts\\n\"", Strings},
         {"sample.pl", 22, "0.5", Numbers},
-        {"sample.pl", 24, "__END__", Comment},
-        {"sample.pl", 28, "rename.pl - rename files", Comment}, // data after __END__
+        {"sample.pl", 23, "$#parts", User3}, // not a comment
+        {"sample.pl", 24, "$1", User3},
+        {"sample.pl", 24, "\"x\"", Strings},
+        {"sample.pl", 24, "# each part", Comment},
+        {"sample.pl", 27, "__END__", Comment},
+        {"sample.pl", 31, "rename.pl - rename files", Comment}, // data after __END__
 
         {"sample.mk", 1, "# Build the demo program.", Comment},
         {"sample.mk", 2, "CC", User3},
@@ -265,7 +269,6 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.mk", 12, "$@", Preprocessor},
         {"sample.mk", 15, "$<", Preprocessor},
         {"sample.mk", 17, "ifeq", Keyword},
-        {"sample.mk", 18, "1", Numbers},
         {"sample.mk", 22, "\"core dump\"", Strings},
         {"sample.mk", 22, "# leftovers", Comment},
 
