@@ -46,6 +46,24 @@ void BM_InsertTenLinesAtTop(benchmark::State &state)
 }
 BENCHMARK(BM_InsertTenLinesAtTop)->Unit(benchmark::kMicrosecond);
 
+// The worst case for the gap: every edit far from the previous one (top, then bottom).
+void BM_InsertAlternatingTopAndBottom(benchmark::State &state)
+{
+    CLineArray &lines = bigBuffer();
+    const std::string text = "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten\n";
+    bool top = true;
+    for (auto _ : state) {
+        const std::int32_t line = top ? 0 : lines.lineCount() - 2;
+        CTextPos pos{line, 3};
+        lines.insertText(pos, text);
+        state.PauseTiming();
+        lines.deleteRange({{line, 3}, pos});
+        state.ResumeTiming();
+        top = !top;
+    }
+}
+BENCHMARK(BM_InsertAlternatingTopAndBottom)->Unit(benchmark::kMicrosecond);
+
 void BM_DeleteThousandLinesAtTop(benchmark::State &state)
 {
     CLineArray &lines = bigBuffer();

@@ -161,10 +161,9 @@ std::int32_t CLineArray::appendLine(std::string_view text)
 
 void CLineArray::clear()
 {
-    for (CTextLine &line : m_lines)
-        freeText(line);
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        freeText(m_lines[i]);
     m_lines.clear();
-    m_lines.shrink_to_fit();
     m_storage.clear();
     m_storageBytes = 0;
     m_widest = 0;
@@ -234,7 +233,7 @@ void CLineArray::splitLine(std::int32_t line, std::int32_t col)
     CTextLine fresh;
     setText(fresh, m_lines[line].text().substr(col));
     try {
-        m_lines.insert(m_lines.begin() + line + 1, fresh);
+        m_lines.insert(std::size_t(line) + 1, &fresh, 1);
     } catch (...) {
         freeText(fresh);
         throw;
@@ -247,7 +246,7 @@ void CLineArray::joinLine(std::int32_t line)
     CTextLine next = m_lines[line + 1];
     appendText(m_lines[line], next.text());
     freeText(next);
-    m_lines.erase(m_lines.begin() + line + 1);
+    m_lines.erase(std::size_t(line) + 1, 1);
     raiseWidest(m_lines[line]);
 }
 
@@ -311,7 +310,7 @@ bool CLineArray::insertText(CTextPos &pos, std::string_view text)
         appendText(last, remainder);
         for (const CTextLine &line : added)
             raiseWidest(line);
-        m_lines.insert(m_lines.begin() + pos.line + 1, added.begin(), added.end());
+        m_lines.insert(std::size_t(pos.line) + 1, added.data(), added.size());
         pos.line += static_cast<std::int32_t>(added.size());
         pos.col = endCol;
     } catch (...) {
@@ -338,7 +337,7 @@ void CLineArray::deleteRange(const CTextRange &r)
     raiseWidest(start);
     for (std::int32_t i = r.start.line + 1; i <= r.end.line; ++i)
         freeText(m_lines[i]);
-    m_lines.erase(m_lines.begin() + r.start.line + 1, m_lines.begin() + r.end.line + 1);
+    m_lines.erase(std::size_t(r.start.line) + 1, std::size_t(r.end.line - r.start.line));
 }
 
 std::int64_t CLineArray::countChars(CTextRange r, std::int32_t format) const
@@ -482,7 +481,8 @@ std::size_t CLineArray::overheadBytes() const
     auto heapBlock = [](std::size_t size) { return (size + 8 + 15) / 16 * 16; };
     std::size_t bytes = heapBlock(m_lines.capacity() * sizeof(CTextLine));
     std::size_t borrowedText = 0;
-    for (const CTextLine &line : m_lines) {
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const CTextLine &line = m_lines[i];
         if (line.capacity() != 0)
             bytes += heapBlock(line.capacity()) - line.m_length;
         else

@@ -2,6 +2,7 @@
 // The text as an array of lines, with the operations every edit is made of. Line and column
 // arguments must be valid unless a function says otherwise (see isValidPos). Lines hold bytes:
 // a zero byte is ordinary text.
+#include "document/LineGapArray.h"
 #include "document/TextLine.h"
 #include "document/TextPos.h"
 
@@ -100,7 +101,7 @@ private:
     static void freeText(CTextLine &line);
     void raiseWidest(const CTextLine &line);
 
-    std::vector<CTextLine> m_lines;
+    CLineGapArray m_lines;
     std::vector<std::unique_ptr<char[]>> m_storage;
     std::size_t m_storageBytes = 0;
     std::int32_t m_widest = 0;

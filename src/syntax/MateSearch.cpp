@@ -70,12 +70,13 @@ Token substituted(const CSyntaxPattern &p, const SubMatchList &groups)
 }
 
 // Length of the token at `pos` of `text`, 0 when it is not there.
-int tokenAt(const Token &t, const CLanguage &lang, std::string_view text, std::size_t pos)
+int tokenAt(const Token &t, const CLanguage &lang, std::string_view text, std::size_t pos,
+            RegexText kind = RegexText::Detect)
 {
     if (t.isRegex) {
         if (!t.compiled)
             return 0;
-        int length = t.compiled->MatchLengthAt(text, pos, RegexText::Detect);
+        int length = t.compiled->MatchLengthAt(text, pos, kind);
         return length > 0 ? length : 0;
     }
     if (t.text.empty() || pos > text.size() || text.size() - pos < t.text.size())
@@ -168,9 +169,9 @@ bool FindMate(const CLanguage &lang, const std::function<std::string_view(int)> 
 
     int depth = 0;
     // Tests one position: true when the mate is there.
-    auto visit = [&](int lineNo, std::string_view text, std::size_t pos) {
+    auto visit = [&](int lineNo, std::string_view text, std::size_t pos, RegexText kind) {
         for (const Token &t : targets) {
-            if (int length = tokenAt(t, lang, text, pos)) {
+            if (int length = tokenAt(t, lang, text, pos, kind)) {
                 if (depth == 0) {
                     mate.mateStart = RegexPos{lineNo, static_cast<int>(pos)};
                     mate.mateEnd = RegexPos{lineNo, static_cast<int>(pos) + length};
@@ -181,7 +182,7 @@ bool FindMate(const CLanguage &lang, const std::function<std::string_view(int)> 
             }
         }
         for (const Token &t : nesters) {
-            if (tokenAt(t, lang, text, pos)) {
+            if (tokenAt(t, lang, text, pos, kind)) {
                 ++depth;
                 break;
             }
@@ -195,18 +196,20 @@ bool FindMate(const CLanguage &lang, const std::function<std::string_view(int)> 
             ++pos;
         for (int n = caret.line; n <= lastLine; ++n) {
             std::string_view text = n == caret.line ? caretText : line(n);
+            const RegexText kind = IsValidUtf8(text) ? RegexText::Utf8 : RegexText::Bytes;
             for (std::size_t p = n == caret.line ? pos : 0; p < text.size(); ++p) {
-                if (!isContinuation(text, p) && visit(n, text, p))
+                if (!(kind == RegexText::Utf8 && isContinuation(text, p)) && visit(n, text, p, kind))
                     return true;
             }
         }
     } else {
         for (int n = caret.line; n >= firstLine; --n) {
             std::string_view text = n == caret.line ? caretText : line(n);
+            const RegexText kind = IsValidUtf8(text) ? RegexText::Utf8 : RegexText::Bytes;
             std::size_t p = n == caret.line ? caretCol : text.size();
             while (p > 0) {
                 --p;
-                if (!isContinuation(text, p) && visit(n, text, p))
+                if (!(kind == RegexText::Utf8 && isContinuation(text, p)) && visit(n, text, p, kind))
                     return true;
             }
         }

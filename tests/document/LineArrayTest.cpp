@@ -184,3 +184,40 @@ TEST(LineArray, BookmarkAndStateSurviveEditsOfTheLine)
 }
 
 } // namespace
+
+namespace {
+
+// Line inserts and removals all over a growing buffer agree with a plain vector of strings.
+TEST(LineArray, ScatteredEditsMatchAModel)
+{
+    CLineArray a;
+    std::vector<std::string> model;
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    a.appendLine("start");
+    model.push_back("start");
+    for (int step = 0; step < 4000; ++step) {
+        const auto line = static_cast<std::int32_t>(next(std::uint32_t(model.size())));
+        if (next(3) != 0 || model.size() < 3) {
+            CTextPos pos{line, 0};
+            const std::string text = "n" + std::to_string(step) + "\n";
+            a.insertText(pos, text);
+            model.insert(model.begin() + line, "n" + std::to_string(step));
+        } else {
+            const std::int32_t last = std::min<std::int32_t>(line + 2, std::int32_t(model.size()) - 1);
+            a.deleteRange({{line, 0}, {last, 0}});
+            model.erase(model.begin() + line, model.begin() + last);
+        }
+    }
+    ASSERT_EQ(a.lineCount(), std::int32_t(model.size()));
+    for (std::size_t i = 0; i < model.size(); ++i)
+        ASSERT_EQ(a.text(std::int32_t(i)), model[i]) << i;
+    CLineArray moved(std::move(a));
+    EXPECT_EQ(moved.lineCount(), std::int32_t(model.size()));
+    EXPECT_EQ(a.lineCount(), 0);
+}
+
+} // namespace

@@ -241,4 +241,35 @@ TEST_F(LexerTest, LexingFromStoredStatesEqualsLexingTheWholeFile)
     }
 }
 
+TEST_F(LexerTest, AnyBytesGetExactlyOneColourEach)
+{
+    // Garbage, control characters, long lines: every byte is coloured once, in order, and the
+    // state carried from line to line never breaks the next line.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 24;
+    };
+    const std::string alphabet = "/*'\"\\#<>{}()=sm \t\x01\x80\xC3\xA9abc019._-!";
+    for (const char *name : {"TestC", "NoCont", "Upper", "Markup"}) {
+        CLineState state;
+        for (int n = 0; n < 300; ++n) {
+            std::string line;
+            std::size_t length = n == 7 ? 10000 : next() % 40;
+            for (std::size_t i = 0; i < length; ++i)
+                line += n % 3 == 0 ? static_cast<char>(next()) : alphabet[next() % alphabet.size()];
+            std::vector<CColourRun> r;
+            state = LexLine(line, state, lang(name), &r);
+            int at = 0;
+            for (const CColourRun &run : r) {
+                ASSERT_EQ(run.start, at) << name << " line " << n;
+                ASSERT_GT(run.length, 0);
+                ASSERT_TRUE(run.colour >= 0 && run.colour < 22);
+                at += run.length;
+            }
+            ASSERT_EQ(at, static_cast<int>(line.size())) << name << " line " << n;
+        }
+    }
+}
+
 } // namespace
