@@ -81,6 +81,9 @@ public:
             drawGlyphs(run, fontVariant(item), x, y, std::max(g.gutterWidth, clip.left()), right);
             x += width;
         }
+        // One more blank cell in the last colours.
+        if (!runs.empty() && x < right && x + cw > g.gutterWidth)
+            p.fillRect(QRect(x, y, cw, lh), v.m_options.colours[static_cast<size_t>(std::clamp(runs.back().colour, 0, 21))].background);
         return x;
     }
 
