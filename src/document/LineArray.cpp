@@ -286,38 +286,47 @@ bool CLineArray::insertText(CTextPos &pos, std::string_view text)
     }
 
     // Several lines: keep the remainder of the first line, build the new lines apart and put
-    // them into the array in one move.
-    std::string remainder(first.text().substr(pos.col));
+    // them into the array in one move. Room is made first, so a failure changes nothing.
+    std::size_t breaks = 0;
+    for (std::size_t k = i; k < text.size(); ++k)
+        if (text[k] == '\n' || (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n')))
+            ++breaks;
+    m_lines.reserveGap(breaks);
+    CTextLine &firstLine = m_lines[pos.line];
+    reserveText(firstLine, static_cast<std::uint32_t>(pos.col + i));
     std::vector<CTextLine> added;
+    added.reserve(breaks);
+    std::int32_t endCol = 0;
     try {
-        truncate(first, static_cast<std::uint32_t>(pos.col));
-        appendText(first, text.substr(0, i));
-        raiseWidest(first);
-        while (i < text.size()) {
-            // i is at a break.
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            ++i;
-            std::size_t start = i;
-            while (i < text.size() && !isBreak(text[i]))
-                ++i;
-            CTextLine line;
-            added.push_back(line);
-            setText(added.back(), text.substr(start, i - start));
+        std::size_t k = i;
+        while (k < text.size()) {
+            // k is at a break.
+            if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
+                ++k;
+            ++k;
+            std::size_t start = k;
+            while (k < text.size() && !isBreak(text[k]))
+                ++k;
+            added.emplace_back();
+            setText(added.back(), text.substr(start, k - start));
         }
         CTextLine &last = added.back();
-        std::int32_t endCol = last.length();
-        appendText(last, remainder);
-        for (const CTextLine &line : added)
-            raiseWidest(line);
-        m_lines.insert(std::size_t(pos.line) + 1, added.data(), added.size());
-        pos.line += static_cast<std::int32_t>(added.size());
-        pos.col = endCol;
+        endCol = last.length();
+        appendText(last, firstLine.text().substr(pos.col));
     } catch (...) {
         for (CTextLine &line : added)
             freeText(line);
         throw;
     }
+    // Nothing below allocates: the first line and the array have their room.
+    truncate(firstLine, static_cast<std::uint32_t>(pos.col));
+    appendText(firstLine, text.substr(0, i));
+    raiseWidest(firstLine);
+    for (const CTextLine &line : added)
+        raiseWidest(line);
+    m_lines.insert(std::size_t(pos.line) + 1, added.data(), added.size());
+    pos.line += static_cast<std::int32_t>(added.size());
+    pos.col = endCol;
     return true;
 }
 

@@ -32,6 +32,12 @@ public:
     void push_back(const CTextLine &record) { insert(size(), &record, 1); }
     // Removes the n records from pos on (their text is the caller's to free).
     void erase(std::size_t pos, std::size_t n);
+    // Room to insert n more records without growing (so the insert cannot fail).
+    void reserveGap(std::size_t n)
+    {
+        if (m_gapEnd - m_gapStart < n)
+            grow(size() + n);
+    }
     // Room for this many records in all.
     void reserve(std::size_t n);
     // Forgets every record and frees the storage.

@@ -5,6 +5,7 @@
 #include "syntax/SyntaxText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 using namespace syntaxtext;
@@ -22,14 +23,26 @@ CLineState LexLine(std::string_view text, const CLineState &start, const CLangua
                                : lexer::LexMain(text, start, *language, runs);
 }
 
+void AppendRuns(std::string &out, const std::vector<CColourRun> &runs)
+{
+    char buf[48];
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        char *p = buf;
+        if (i > 0)
+            *p++ = ' ';
+        p = std::to_chars(p, buf + sizeof buf, runs[i].start).ptr;
+        *p++ = '+';
+        p = std::to_chars(p, buf + sizeof buf, runs[i].length).ptr;
+        *p++ = ':';
+        p = std::to_chars(p, buf + sizeof buf, runs[i].colour).ptr;
+        out.append(buf, static_cast<std::size_t>(p - buf));
+    }
+}
+
 std::string FormatRuns(const std::vector<CColourRun> &runs)
 {
     std::string out;
-    for (const CColourRun &r : runs) {
-        if (!out.empty())
-            out += ' ';
-        out += std::to_string(r.start) + '+' + std::to_string(r.length) + ':' + std::to_string(r.colour);
-    }
+    AppendRuns(out, runs);
     return out;
 }
 

@@ -22,3 +22,5 @@ CLineState LexLine(std::string_view text, const CLineState &start, const CLangua
 
 // The runs as "START+LENGTH:ITEM" separated by single blanks ("" for no runs).
 std::string FormatRuns(const std::vector<CColourRun> &runs);
+// The same appended to `out`.
+void AppendRuns(std::string &out, const std::vector<CColourRun> &runs);

@@ -132,7 +132,7 @@ private:
     void Line(std::string_view text, const std::vector<CColourRun> &runs)
     {
         if (m_format == Format::Runs) {
-            m_out += FormatRuns(runs);
+            AppendRuns(m_out, runs);
             m_out += '\n';
             return;
         }
