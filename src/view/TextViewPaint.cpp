@@ -5,7 +5,7 @@
 #include "document/DisplayColumns.h"
 #include "document/DisplayRuns.h"
 #include "document/TextDoc.h"
-#include "view/ViewLexer.h"
+#include "syntax/LineStateCache.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -42,9 +42,9 @@ public:
         const std::string_view text = v.m_doc->lineText(line);
         DisplayLineInput in;
         in.text = text;
-        in.hasLanguage = v.m_lexer->hasLanguage();
+        in.hasLanguage = v.hasLanguage();
         if (in.hasLanguage)
-            in.spans = v.m_lexer->spans(line);
+            v.m_states->LexLine(line, &in.spans);
         if (v.CViewState::hasSelection()) {
             const CTextRange s = v.CViewState::selection();
             if (line >= s.start.line && line <= s.end.line) {
