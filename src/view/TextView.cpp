@@ -8,7 +8,7 @@
 #include "document/MacroStore.h"
 #include "document/Hint.h"
 #include "document/TextDoc.h"
-#include "view/ViewLexer.h"
+#include "syntax/LineStateCache.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -72,7 +72,8 @@ void CTextView::refuse()
 CTextView::CTextView(CTextDoc *doc, QWidget *parent)
     : QAbstractScrollArea(parent), m_doc(doc),
       m_edit(std::make_unique<CEditCommands>(*doc, *this)),
-      m_lexer(std::make_unique<CViewLexer>(*doc)), m_prompts(std::make_unique<ViewPrompts>(this))
+      m_states(std::make_unique<CLineStateCache>([doc] { return doc->lineCount(); },
+                                                 [doc](int line) { return doc->lineText(line); })), m_prompts(std::make_unique<ViewPrompts>(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -82,6 +83,7 @@ CTextView::CTextView(CTextDoc *doc, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
 
     m_doc->addView(this);
+    m_states->SetLanguage(m_doc->language());
     m_edit->readOnly = [this] { return isReadOnly(); };
     m_edit->refuse = [] { refuse(); };
 
@@ -103,7 +105,7 @@ CTextView::CTextView(CTextDoc *doc, QWidget *parent)
             horizontalScrollBar()->setValue(value / step * step);
     });
 
-    m_options = optionsProvider() ? optionsProvider()() : ViewOptions();
+    m_options = optionsProvider() ? optionsProvider()() : ViewOptions::fromPreferences();
     m_edit->settings.wordWrap = m_options.wordWrap;
     m_edit->settings.leftMargin = std::max(m_options.leftMargin, 0);
     m_edit->settings.rightMargin = std::max(m_options.rightMargin, 0);
@@ -151,9 +153,12 @@ void CTextView::setRightMargin(int column)
 
 void CTextView::measure()
 {
-    QFont base(m_options.fontFamily, std::max(m_options.fontPointSize, 1));
+    QFont base(m_options.fontFamily);
+    if (m_options.fontPixelSize > 0)
+        base.setPixelSize(m_options.fontPixelSize);
+    else
+        base.setPointSize(std::max(m_options.fontPointSize, 1));
     base.setStyleHint(QFont::Monospace);
-    base.setFixedPitch(true);
     base.setKerning(false);
     for (int v = 0; v < 8; ++v) {
         QFont f = base;
@@ -166,13 +171,26 @@ void CTextView::measure()
     m_geo.lineHeight = std::max(fm.height(), 1);
     m_ascent = fm.ascent();
     m_geo.charWidth = std::max(QFontInfo(m_fonts[0]).fixedPitch() ? fm.horizontalAdvance(QLatin1Char('x')) : fm.averageCharWidth(), 1);
-    // A font whose ASCII glyphs all advance by one cell can draw a run in one call; any other is
-    // drawn glyph by glyph on the grid.
-    m_gridSafe = true;
-    const QString probe = QStringLiteral(" !#0@AMW_imw~|.");
-    for (const QFont &f : m_fonts)
-        if (QFontMetrics(f).horizontalAdvance(probe) != probe.size() * m_geo.charWidth)
-            m_gridSafe = false;
+    QString ascii;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        ascii += QChar(c);
+    for (size_t v = 0; v < 8; ++v) {
+        AsciiGlyphs &g = m_ascii[v];
+        QFont rawSource = m_fonts[v];
+        rawSource.setUnderline(false);
+        g.font = QRawFont::fromFont(rawSource);
+        g.glyph.fill(0);
+        g.offset.fill(0);
+        if (!g.font.isValid())
+            continue;
+        const QList<quint32> indexes = g.font.glyphIndexesForString(ascii);
+        const QList<QPointF> advances = g.font.advancesForGlyphIndexes(indexes);
+        for (qsizetype i = 0; i < indexes.size() && i < advances.size(); ++i) {
+            const char16_t c = ascii.at(i).unicode();
+            g.glyph[c] = indexes[i];
+            g.offset[c] = static_cast<float>((m_geo.charWidth - advances[i].x()) / 2.0);
+        }
+    }
     m_geo.setGutter(m_options.selMargin, m_options.lineNumbers);
 }
 
@@ -335,6 +353,8 @@ void CTextView::setCaret(CTextPos pos)
 
 void CTextView::placeCaret(CTextPos pos, bool noScroll)
 {
+    if (clampPos(m_doc->lines(), pos) == caret())
+        updateMateHighlight();
     setCaret(pos);
     if (!noScroll)
         scrollCaretIntoView();
@@ -437,43 +457,34 @@ bool CTextView::isReadOnly() const
 
 // ---- Document hints -------------------------------------------------------------------------------
 
+int CTextView::lastVisibleLine() const
+{
+    return m_geo.lastLineIn(std::max(viewport()->height() - 1, 0));
+}
+
+bool CTextView::hasLanguage() const
+{
+    return m_states->Language() != nullptr;
+}
+
 void CTextView::onUpdate(const CHint &hint)
 {
     m_edit->history().onHint(hint, m_options.undoMax);
-    switch (hint.code) {
-    case CHint::LineChanged:
-    case CHint::CharDeleted:
-        m_lexer->invalidateFrom(hint.line);
-        invalidateLineFrom(hint.line, hint.col);
-        if (m_lexer->hasLanguage())
-            invalidateFrom(hint.line + 1);
-        break;
-    case CHint::LinesChanged:
-    case CHint::MultiLineDeleted:
-        m_lexer->invalidateFrom(hint.line);
-        invalidateFrom(hint.line);
-        break;
-    case CHint::DeletedInLine:
-        m_lexer->invalidateFrom(hint.line);
-        invalidateLines(hint.line, hint.line);
-        if (m_lexer->hasLanguage())
-            invalidateFrom(hint.line + 1);
-        break;
-    case CHint::Reloaded:
-        m_lexer->invalidateFrom(0);
+    if (hint.code == CHint::SettingsChanged || hint.code == CHint::SyntaxReloaded) {
+        setOptions(optionsProvider() ? optionsProvider()() : ViewOptions::fromPreferences());
+    }
+    if (m_states->Language() != m_doc->language())
+        m_states->SetLanguage(m_doc->language());
+    updateScrollSizes();
+    const CLineStateCache::Repaint r = m_states->OnHint(hint.code, hint.line, hint.col, lastVisibleLine());
+    if (r.wholeView) {
         viewport()->update();
-        break;
-    case CHint::SettingsChanged:
-    case CHint::SyntaxReloaded:
-        if (optionsProvider())
-            setOptions(optionsProvider()());
-        m_lexer->invalidateFrom(0);
-        viewport()->update();
-        break;
-    default:
-        m_lexer->invalidateFrom(0);
-        viewport()->update();
-        break;
+    } else if (r.line >= 0) {
+        invalidateLineFrom(r.line, r.fromColumn);
+        if (r.toEnd)
+            invalidateFrom(r.line);
+        else if (r.lastLine > r.line)
+            invalidateLines(r.line + 1, r.lastLine);
     }
     // Another view's edit may have removed the lines under this view's caret or selection.
     const CTextPos c = clampPos(m_doc->lines(), caret());

@@ -13,11 +13,13 @@
 #include "document/View.h"
 #include "document/ViewGeometry.h"
 #include "document/ViewState.h"
+#include "app/ui/CommandRegistry.h"
 #include "view/ViewOptions.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QRawFont>
 #include <QPoint>
 #include <QTimer>
 
@@ -32,16 +34,10 @@
 
 class CTextDoc;
 class CEditCommands;
-class CViewLexer;
+class CLineStateCache;
 class QMenu;
 
-// A bracket or construct at the caret and its mate, as the language's mate search finds them.
-struct MateMatch {
-    CTextRange construct;
-    CTextRange mate;
-};
-
-class CTextView : public QAbstractScrollArea, public CView, public CViewState {
+class CTextView : public QAbstractScrollArea, public CView, public CViewState, public zephyrum::CCommandTarget {
     Q_OBJECT
 public:
     explicit CTextView(CTextDoc *doc, QWidget *parent = nullptr);
@@ -65,13 +61,10 @@ public:
     void setRightMargin(int column);
 
     // ---- Language -------------------------------------------------------------------------------
-    // The document's language as the view uses it: the line lexer (none: Normal text), the word
-    // characters for double-clicks, and the mate search within lines [firstLine, lastLine].
-    void setLexer(std::function<CLineState(std::string_view, const CLineState &, std::vector<zephyrum::ColourSpan> &)> lex);
+    // The document's language took effect (colouring, word characters, mates).
     bool hasLanguage() const;
-    void setWordChars(std::function<bool(char32_t)> isWordChar);
-    using MateFinder = std::function<std::optional<MateMatch>(CTextPos at, int firstLine, int lastLine)>;
-    void setMateFinder(MateFinder finder);
+    // The view's lexer state cache (for measuring).
+    const CLineStateCache &lineStates() const { return *m_states; }
 
     // ---- Geometry ---------------------------------------------------------------------------------
     const zephyrum::CViewGeometry &geometry() const { return m_geo; }
@@ -102,6 +95,10 @@ public:
     // "&Record macro" (checked while recording) and "Playback &macro" (enabled while not).
     void toggleMacroRecording();
     void playBackMacro();
+
+    // ---- Command target: the standard Edit commands and the view's own ----------------------------
+    bool onCommand(int id) override;
+    bool onUpdateCommand(zephyrum::CCmdUI &ui) override;
 
     // ---- CView / CViewState -----------------------------------------------------------------------
     void onUpdate(const CHint &hint) override;
@@ -207,6 +204,10 @@ private:
     void drop(QPoint p, bool copy);
     void updateCursor(QPoint p, Qt::KeyboardModifiers mods);
     std::pair<int, int> wordAt(CTextPos pos) const;
+    bool isWordChar(char32_t code) const;
+    // The mate of the construct at `at` within lines [first, last]: the construct and its mate.
+    std::optional<std::pair<CTextRange, CTextRange>> findMate(CTextPos at, int first, int last) const;
+    int lastVisibleLine() const;
     CTextRange lineRange(int line) const;
 
     // Bracket-mate highlight.
@@ -214,12 +215,18 @@ private:
 
     CTextDoc *m_doc;
     std::unique_ptr<CEditCommands> m_edit;
-    std::unique_ptr<CViewLexer> m_lexer;
+    std::unique_ptr<CLineStateCache> m_states;
     std::unique_ptr<CUserPrompts> m_prompts;
     ViewOptions m_options;
     zephyrum::CViewGeometry m_geo;
     std::array<QFont, 8> m_fonts;
-    bool m_gridSafe = true;
+    // The glyphs of printable ASCII in each font variant, each centred in its cell.
+    struct AsciiGlyphs {
+        QRawFont font;
+        std::array<quint32, 128> glyph{};
+        std::array<float, 128> offset{};
+    };
+    std::array<AsciiGlyphs, 8> m_ascii;
     int m_ascent = 0;
     bool m_shown = false;
 
@@ -235,8 +242,6 @@ private:
     Track m_track = Track::None;
     bool m_panning = false;
     QPoint m_panOrigin;
-    std::function<bool(char32_t)> m_wordChar;
-    MateFinder m_mateFinder;
     QPoint m_downPoint;
     CTextPos m_downPos;
     QElapsedTimer m_sincePress;

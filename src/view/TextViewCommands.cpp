@@ -9,11 +9,15 @@
 #include "document/EditHistory.h"
 #include "document/TextDoc.h"
 #include "document/TextFormat.h"
+#include "app/Preferences.h"
+#include "app/ui/CommandIds.h"
 #include "view/GotoDialog.h"
+#include "view/ViewCommands.h"
 #include "view/QtClipboard.h"
 #include "document/ClipboardTransfer.h"
 #include "document/MacroStore.h"
-#include "view/ViewLexer.h"
+#include "syntax/LineStateCache.h"
+#include "syntax/MateSearch.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -161,51 +165,42 @@ void CTextView::nextBookmark()
     }
 }
 
-void CTextView::setMateFinder(MateFinder finder)
+std::optional<std::pair<CTextRange, CTextRange>> CTextView::findMate(CTextPos at, int first, int last) const
 {
-    m_mateFinder = std::move(finder);
-    updateMateHighlight();
-}
-
-void CTextView::setWordChars(std::function<bool(char32_t)> isWordChar)
-{
-    m_wordChar = std::move(isWordChar);
-}
-
-void CTextView::setLexer(std::function<CLineState(std::string_view, const CLineState &, std::vector<ColourSpan> &)> lex)
-{
-    m_lexer->setLexer(std::move(lex));
-    viewport()->update();
-}
-
-bool CTextView::hasLanguage() const
-{
-    return m_lexer->hasLanguage();
+    const CLanguage *language = m_states->Language();
+    if (!language || m_doc->lineCount() == 0)
+        return std::nullopt;
+    CMate mate;
+    const CTextDoc *doc = m_doc;
+    if (!FindMate(*language, [doc](int line) { return doc->lineText(line); }, first, last, {at.line, at.col}, mate))
+        return std::nullopt;
+    return std::make_pair(CTextRange{{mate.tokenStart.line, mate.tokenStart.col}, {mate.tokenEnd.line, mate.tokenEnd.col}},
+                          CTextRange{{mate.mateStart.line, mate.mateStart.col}, {mate.mateEnd.line, mate.mateEnd.col}});
 }
 
 void CTextView::gotoMate(bool select)
 {
     const CTextPos old = caret();
-    if (!m_mateFinder || m_doc->lineCount() == 0 || old.col >= m_doc->lineLength(old.line)) {
+    if (!hasLanguage() || m_doc->lineCount() == 0 || old.col >= m_doc->lineLength(old.line)) {
         refuse();
         return;
     }
-    std::optional<MateMatch> match = m_mateFinder(old, 0, m_doc->lineCount() - 1);
+    auto match = findMate(old, 0, m_doc->lineCount() - 1);
     if (!match) {
         // Not on a construct: try the word around the caret, forwards from its end and backwards
         // from its start.
         const auto [start, end] = wordAt(old);
         if (end > start) {
-            match = m_mateFinder({old.line, start}, 0, m_doc->lineCount() - 1);
-            if (!match && end != start)
-                match = m_mateFinder({old.line, end - 1}, 0, m_doc->lineCount() - 1);
+            match = findMate({old.line, end}, 0, m_doc->lineCount() - 1);
+            if (!match)
+                match = findMate({old.line, start}, 0, m_doc->lineCount() - 1);
         }
     }
     if (!match) {
         refuse();
         return;
     }
-    const CTextPos to = match->mate.start;
+    const CTextPos to = match->second.start;
     if (select) {
         placeCaret(to, true);
         extendSelectionFrom(old);
@@ -230,21 +225,124 @@ void CTextView::updateMateHighlight()
         }
         r = {};
     }
-    if (!m_mateFinder || !m_lexer->hasLanguage() || m_doc->lineCount() == 0)
+    if (!hasLanguage() || m_doc->lineCount() == 0)
         return;
     const CTextPos at = caret();
     if (at.col >= m_doc->lineLength(at.line))
         return;
     const int first = m_geo.firstLineIn(0);
-    const int last = m_geo.lastLineIn(std::max(viewport()->height() - 1, 0));
-    const std::optional<MateMatch> match = m_mateFinder(at, first, last);
+    const auto match = findMate(at, first, lastVisibleLine());
     if (!match)
         return;
-    m_mate = {match->construct, match->mate};
+    m_mate = {match->first, match->second};
     for (const CTextRange &r : m_mate) {
         const CTextRange n = r.normalised();
         invalidateLines(n.start.line, n.end.line);
     }
+}
+
+// ---- Command routing --------------------------------------------------------------------------
+
+bool CTextView::onCommand(int id)
+{
+    static const char *const headings[] = {"<h1>", "</h1>", "<h2>", "</h2>", "<h3>", "</h3>",
+                                           "<h4>", "</h4>", "<h5>", "</h5>", "<h6>", "</h6>"};
+    switch (id) {
+    case cmd::EditUndo: undo(); break;
+    case cmd::EditRedo: redo(); break;
+    case cmd::EditCut: cut(); break;
+    case cmd::EditCopy: copy(); break;
+    case cmd::EditPaste: paste(); break;
+    case cmd::EditClear: if (CViewState::hasSelection()) m_edit->deleteForward(); break;
+    case cmd::EditSelectAll: selectAll(); break;
+    case cmd::EditRecordMacro: toggleMacroRecording(); break;
+    case cmd::EditPlaybackMacro: playBackMacro(); break;
+    case cmd::EditGoto: gotoLineDialog(); break;
+    case cmd::EditGotoMate: gotoMate(false); break;
+    case cmd::EditSelectToMate: gotoMate(true); break;
+    case cmd::EditToggleBookmark: toggleBookmark(); break;
+    case cmd::EditNextBookmark: nextBookmark(); break;
+    case cmd::FormatTabify: tabifySelection(true); break;
+    case cmd::FormatUntabify: tabifySelection(false); break;
+    case cmd::FormatUpperCase: changeCase(CaseChange::Upper); break;
+    case cmd::FormatLowerCase: changeCase(CaseChange::Lower); break;
+    case cmd::FormatCapitalise: changeCase(CaseChange::Capitalise); break;
+    case cmd::FormatToggleCase: changeCase(CaseChange::Toggle); break;
+    case cmd::FormatWordWrap: setWordWrap(!wordWrap()); break;
+    case cmd::FormatSetLeftMargin: setMarginAtCaret(false); break;
+    case cmd::FormatSetRightMargin: setMarginAtCaret(true); break;
+    case cmd::FormatLeft: refill(RefillMode::Left); break;
+    case cmd::FormatRight: refill(RefillMode::Right); break;
+    case cmd::FormatCentre: refill(RefillMode::Centre); break;
+    case cmd::FormatJustify: refill(RefillMode::Justify); break;
+    case cmd::HtmlH1: case cmd::HtmlH2: case cmd::HtmlH3:
+    case cmd::HtmlH4: case cmd::HtmlH5: case cmd::HtmlH6: {
+        const int n = id - cmd::HtmlH1;
+        htmlTag(headings[2 * n], headings[2 * n + 1]);
+        break;
+    }
+    case cmd::HtmlBold: htmlTag("<b>", "</b>"); break;
+    case cmd::HtmlItalics: htmlTag("<i>", "</i>"); break;
+    case cmd::HtmlBreak: htmlTag("<br>", ""); break;
+    case cmd::HtmlParagraph: htmlTag("<p>", ""); break;
+    case cmd::ViewShowInvisibles: {
+        CPreferences &prefs = AppPreferences();
+        prefs.showInvisibles = !prefs.showInvisibles;
+        prefs.Save();
+        prefs.BroadcastChange(1);
+        ViewOptions options = m_options;
+        options.showInvisibles = prefs.showInvisibles;
+        setOptions(options);
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool CTextView::onUpdateCommand(CCmdUI &ui)
+{
+    switch (ui.id()) {
+    case cmd::EditUndo: ui.enable(canUndo()); break;
+    case cmd::EditRedo: ui.enable(canRedo()); break;
+    case cmd::EditCut:
+    case cmd::EditCopy:
+    case cmd::EditClear:
+    case cmd::FormatTabify:
+    case cmd::FormatUntabify:
+    case cmd::FormatUpperCase:
+    case cmd::FormatLowerCase:
+    case cmd::FormatCapitalise:
+    case cmd::FormatToggleCase:
+        ui.enable(canCopy());
+        break;
+    case cmd::EditPaste: ui.enable(canPaste()); break;
+    case cmd::EditRecordMacro:
+        ui.enable(true);
+        ui.setCheck(recording());
+        break;
+    case cmd::EditPlaybackMacro: ui.enable(!recording()); break;
+    case cmd::FormatWordWrap:
+        ui.enable(true);
+        ui.setCheck(wordWrap());
+        break;
+    case cmd::ViewShowInvisibles:
+        ui.enable(true);
+        ui.setCheck(m_options.showInvisibles);
+        break;
+    case cmd::EditSelectAll: case cmd::EditGoto: case cmd::EditGotoMate: case cmd::EditSelectToMate:
+    case cmd::EditToggleBookmark: case cmd::EditNextBookmark: case cmd::FormatSetLeftMargin:
+    case cmd::FormatSetRightMargin: case cmd::FormatLeft: case cmd::FormatRight: case cmd::FormatCentre:
+    case cmd::FormatJustify: case cmd::HtmlH1: case cmd::HtmlH2: case cmd::HtmlH3: case cmd::HtmlH4:
+    case cmd::HtmlH5: case cmd::HtmlH6: case cmd::HtmlBold: case cmd::HtmlItalics: case cmd::HtmlBreak:
+    case cmd::HtmlParagraph:
+        ui.enable(true);
+        break;
+    default:
+        return false;
+    }
+    return true;
 }
 
 // ---- Context menu ---------------------------------------------------------------------------------

@@ -7,6 +7,10 @@
 #include "document/EditCommands.h"
 #include "document/TextDoc.h"
 #include "document/WordBoundaries.h"
+#include "syntax/Language.h"
+#include "syntax/LineStateCache.h"
+
+#include <cctype>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,12 +24,21 @@ namespace {
 constexpr int TrackDelayMs = 80; // mouse moves this soon after a press are jitter, not a drag
 }
 
+bool CTextView::isWordChar(char32_t code) const
+{
+    const CLanguage *language = m_states->Language();
+    if (language && code < 0x80)
+        return language->IsWordStart(static_cast<unsigned char>(code)) || language->IsInWord(static_cast<unsigned char>(code));
+    if (code < 0x80)
+        return code == '_' || (code > ' ' && code != 0x7F && !std::ispunct(static_cast<int>(code)));
+    return isDefaultWordChar(code);
+}
+
 std::pair<int, int> CTextView::wordAt(CTextPos pos) const
 {
     if (m_doc->lineCount() == 0)
         return {0, 0};
-    const auto isWord = m_wordChar ? m_wordChar : std::function<bool(char32_t)>(isDefaultWordChar);
-    return wordAround(m_doc->lineText(pos.line), pos.col, isWord);
+    return wordAround(m_doc->lineText(pos.line), pos.col, [this](char32_t c) { return isWordChar(c); });
 }
 
 CTextRange CTextView::lineRange(int line) const

@@ -1,31 +1,82 @@
 #include "view/ViewOptions.h"
 
+#include "app/Preferences.h"
+#include "syntax/ColourItems.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+
+ColourRef toRef(const QColor &c)
+{
+    return RGB(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()), static_cast<unsigned>(c.blue()));
+}
+
+QColor toColor(ColourRef c)
+{
+    return QColor(static_cast<int>(GetRValue(c)), static_cast<int>(GetGValue(c)), static_cast<int>(GetBValue(c)));
+}
+
+SystemPalette systemPalette()
+{
+    SystemPalette palette;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        const QPalette p = QGuiApplication::palette();
+        palette.windowText = toRef(p.color(QPalette::Text));
+        palette.window = toRef(p.color(QPalette::Base));
+        palette.highlightText = toRef(p.color(QPalette::HighlightedText));
+        palette.highlight = toRef(p.color(QPalette::Highlight));
+    }
+    return palette;
+}
+
+std::array<ViewColourItem, 22> resolve(const ColourItems &items)
+{
+    const SystemPalette palette = systemPalette();
+    std::array<ViewColourItem, 22> out;
+    for (int i = 0; i < COLOUR_ITEM_COUNT && i < 22; ++i) {
+        const ResolvedColour r = ScreenColour(items, i, palette);
+        out[static_cast<size_t>(i)] = {toColor(r.foreground), toColor(r.background), r.bold, r.italics, r.underline};
+    }
+    return out;
+}
+
+} // namespace
+
 std::array<ViewColourItem, 22> ViewOptions::defaultColours()
 {
-    std::array<ViewColourItem, 22> c;
-    const QColor white(Qt::white);
-    for (ViewColourItem &item : c)
-        item = {QColor(Qt::black), white};
-    c[1] = {white, QColor(0, 0, 128)};           // Selected text
-    c[2] = {QColor(0, 0, 255), white, true};     // Keyword
-    c[3] = {QColor(0, 128, 0), white, false, true}; // Comment
-    c[4] = {QColor(128, 0, 0), white};           // Numbers
-    c[5] = {QColor(128, 0, 128), white};         // Strings
-    c[6] = {QColor(0, 0, 128), white};           // Operator
-    c[7] = {QColor(0, 128, 128), white};         // User1
-    c[8] = {QColor(128, 128, 0), white};         // User2
-    c[9] = {QColor(64, 64, 160), white};         // User3
-    c[10] = {QColor(160, 0, 160), white};        // Preprocessor
-    c[11] = {QColor(128, 128, 128), QColor(236, 236, 236)}; // Margin
-    c[12] = {QColor(192, 0, 0), white};
-    c[13] = {QColor(192, 64, 0), white};
-    c[14] = {QColor(192, 0, 64), white};
-    c[15] = {QColor(0, 96, 160), white};         // Function
-    c[16] = {QColor(96, 64, 0), white};          // Variable
-    c[17] = {QColor(0, 0, 160), white};          // Tag delimiter
-    c[18] = {QColor(0, 0, 255), white, true};    // Tag keyword
-    c[19] = {QColor(160, 0, 0), white};          // Tag attribute
-    c[20] = {white, QColor(192, 0, 0)};          // Error
-    c[21] = {QColor(Qt::black), QColor(255, 255, 0)}; // Highlight
-    return c;
+    return resolve(DefaultColourItems());
+}
+
+ViewOptions ViewOptions::fromPreferences()
+{
+    const CPreferences &prefs = AppPreferences();
+    ViewOptions o;
+    o.selMargin = prefs.selMargin;
+    o.lineNumbers = prefs.lineNrs;
+    o.dragAndDrop = prefs.dragnDrop;
+    o.showInvisibles = prefs.showInvisibles;
+    o.autoIndent = prefs.autoIndent;
+    o.insertSpaces = prefs.insertSpaces;
+    o.wordWrap = prefs.wordWrap;
+    o.leftMargin = static_cast<int>(std::min<std::uint32_t>(prefs.lhsMargin, 100000));
+    o.rightMargin = static_cast<int>(std::min<std::uint32_t>(prefs.rhsMargin, 100000));
+    o.undoMax = static_cast<int>(std::min<std::uint32_t>(prefs.undoMax, 1000000));
+    // "Fixedsys" and faces the system does not have fall back to its fixed-pitch font.
+    const FontDesc desc = prefs.ScreenFont(0);
+    const QString face = QString::fromStdString(desc.name);
+    if (face.compare(QStringLiteral("Fixedsys"), Qt::CaseInsensitive) != 0 && QFontDatabase::hasFamily(face)) {
+        o.fontFamily = face;
+    } else if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        o.fontFamily = fixed.family();
+        if (fixed.pointSize() > 0)
+            o.fontPointSize = fixed.pointSize();
+    }
+    if (desc.height != 0)
+        o.fontPixelSize = std::abs(desc.height);
+    o.colours = resolve(prefs.colours);
+    return o;
 }

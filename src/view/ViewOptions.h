@@ -2,6 +2,7 @@
 // The preferences a text view reads when it draws, measures, clicks and edits, and the colour items
 // it paints with. The application fills them from the preferences and colour scheme.
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 #include <array>
@@ -27,8 +28,11 @@ struct ViewOptions {
     int undoMax = 300;
     QString fontFamily = QStringLiteral("Monospace");
     int fontPointSize = 10;
+    int fontPixelSize = 0; // used instead of the point size when above 0
     std::array<ViewColourItem, 22> colours = defaultColours();
 
-    // Black on white text, white on navy selection, grey margin, and a colour per lexer item.
+    // The built-in colour items with the special values taken from the application's palette.
     static std::array<ViewColourItem, 22> defaultColours();
+    // The options as the application's preferences and colour items give them now.
+    static ViewOptions fromPreferences();
 };

@@ -204,3 +204,41 @@ TEST(LanguageFiles, SearchPlacesAndReload)
 }
 
 } // namespace
+
+#include "document/Hint.h"
+#include "document/TextDoc.h"
+#include "document/View.h"
+#include "syntax/SyntaxReload.h"
+
+namespace {
+
+struct HintLog : CView {
+    std::vector<int> codes;
+    void onUpdate(const CHint &hint) override { codes.push_back(hint.code); }
+};
+
+TEST(LanguageFiles, ReloadKeepsDocumentsLanguagesByName)
+{
+    ztest::TempDir cwd, program;
+    cwd.write("l.syntax", "[Kept]\n[Dropped]\n");
+    CurrentDir in(cwd.path());
+    CLanguageMgr mgr;
+    ASSERT_TRUE(mgr.LoadFromStandardPlaces(program.path().string()));
+    CTextDoc kept, dropped, none;
+    HintLog view;
+    kept.addView(&view);
+    kept.setLanguage(mgr.FindByName("Kept"));
+    dropped.setLanguage(mgr.FindByName("Dropped"));
+
+    cwd.write("l.syntax", "[Kept]\nkeyword new\n");
+    EXPECT_TRUE(ReloadSyntaxFiles(mgr, {&kept, &dropped, &none}));
+    ASSERT_NE(kept.language(), nullptr);
+    EXPECT_EQ(kept.language(), mgr.FindByName("Kept"));
+    EXPECT_TRUE(kept.language()->IsKeyword("new"));
+    EXPECT_EQ(dropped.language(), nullptr);
+    EXPECT_EQ(none.language(), nullptr);
+    EXPECT_EQ(view.codes, std::vector<int>{CHint::SyntaxReloaded});
+    kept.removeView(&view);
+}
+
+} // namespace

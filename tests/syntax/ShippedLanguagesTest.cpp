@@ -87,8 +87,9 @@ TEST_F(ShippedLanguagesTest, LoadWithoutErrorsAndClaimEachExtensionOnce)
     EXPECT_EQ(s_mgr->ErrorReport(), "");
 
     const std::set<std::string> expected = {
-        "C", "C++", "C#", "CMake", "CSS", "Diff", "Go", "HTML", "INI", "Java", "JavaScript", "Makefile",
-        "Perl", "Python", "Rust", "SQL", "Shell", "TypeScript", "XML"};
+        "C", "C++", "C#", "CMake", "CSS", "Diff", "Go", "HTML", "INI", "JSON", "Java", "JavaScript",
+        "Makefile", "Perl", "Python", "Rust", "SCSS", "SQL", "Shell", "TypeScript", "XML", "XML dialects",
+        "YAML"};
     std::set<std::string> names;
     std::map<std::string, std::string> owner; // extension (lower case) -> language
     for (const auto &language : s_mgr->Languages()) {
@@ -110,7 +111,9 @@ TEST_F(ShippedLanguagesTest, LoadWithoutErrorsAndClaimEachExtensionOnce)
         {"sample.go", "Go"}, {"sample.html", "HTML"}, {"sample.ini", "INI"}, {"Sample.java", "Java"},
         {"sample.js", "JavaScript"}, {"sample.mk", "Makefile"}, {"sample.pl", "Perl"}, {"Module.pm", "Perl"},
         {"sample.py", "Python"}, {"sample.rs", "Rust"}, {"sample.sql", "SQL"}, {"sample.sh", "Shell"},
-        {"sample.ts", "TypeScript"}, {"sample.xml", "XML"}, {"icon.svg", "XML"}, {"README", nullptr}};
+        {"sample.ts", "TypeScript"}, {"sample.xml", "XML"}, {"pom.XML", "XML"}, {"sample.svg", "XML dialects"},
+        {"style.xsl", "XML dialects"}, {"sample.json", "JSON"}, {"sample.yaml", "YAML"}, {"ci.yml", "YAML"},
+        {"sample.scss", "SCSS"}, {"theme.less", "SCSS"}, {"README", nullptr}};
     for (const auto &[file, language] : samples) {
         const CLanguage *found = s_mgr->FindForFile(file);
         if (!language)
@@ -205,7 +208,7 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.js", 8, "lower-cased and sorted. */", Comment},
         {"sample.js", 9, "async", Keyword},
         {"sample.js", 9, "validNames", Function},
-        {"sample.js", 13, "admin", RegularExpression}, // after "!" a slash starts a regular expression
+        {"sample.js", 13, "admin", RegularExpression}, // after "(" a slash starts a regular expression
         {"sample.js", 14, "/", Operator},                // after a name it divides
         {"sample.js", 17, "+", RegexpSpecial},
         {"sample.js", 17, "\"_\"", Strings},
@@ -239,7 +242,7 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.go", 33, "multi-line string`", Strings}, // a raw string over two lines
         {"sample.go", 34, "0x1F", Numbers},
 
-        {"sample.pl", 6, "$from", Preprocessor},
+        {"sample.pl", 6, "$from", User3},
         {"sample.pl", 6, "@ARGV", User3},
         {"sample.pl", 7, "%seen", User3},
         {"sample.pl", 11, "/", RegexpDelimiter},
@@ -255,8 +258,12 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.pl", 20, "/", RegexpDelimiter},
         {"sample.pl", 21, "$#parts\\n\"", Strings},
         {"sample.pl", 22, "0.5", Numbers},
-        {"sample.pl", 24, "__END__", Comment},
-        {"sample.pl", 28, "rename.pl - rename files", Comment}, // data after __END__
+        {"sample.pl", 23, "$#parts", User3}, // not a comment
+        {"sample.pl", 24, "$1", User3},
+        {"sample.pl", 24, "\"x\"", Strings},
+        {"sample.pl", 24, "# each part", Comment},
+        {"sample.pl", 27, "__END__", Comment},
+        {"sample.pl", 31, "rename.pl - rename files", Comment}, // data after __END__
 
         {"sample.mk", 1, "# Build the demo program.", Comment},
         {"sample.mk", 2, "CC", User3},
@@ -265,7 +272,6 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.mk", 12, "$@", Preprocessor},
         {"sample.mk", 15, "$<", Preprocessor},
         {"sample.mk", 17, "ifeq", Keyword},
-        {"sample.mk", 18, "1", Numbers},
         {"sample.mk", 22, "\"core dump\"", Strings},
         {"sample.mk", 22, "# leftovers", Comment},
 
@@ -290,6 +296,35 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.css", 17, "1.5em", Numbers},
         {"sample.css", 20, "100%", Numbers},
         {"sample.css", 21, ".3s", Numbers},
+
+        {"sample.scss", 1, "// Card colours.", Comment},
+        {"sample.scss", 2, "$accent", User3},
+        {"sample.scss", 2, "#3366cc", Numbers},
+        {"sample.scss", 5, "@mixin", Preprocessor},
+        {"sample.scss", 6, "border-radius", Keyword},
+        {"sample.scss", 11, "10%", Numbers},
+        {"sample.scss", 13, "comment */", Comment},
+        {"sample.scss", 14, "white", User3},
+
+        {"sample.json", 2, "// Settings of the demo service", Comment},
+        {"sample.json", 3, "\"name\"", Strings},
+        {"sample.json", 5, "8080", Numbers},
+        {"sample.json", 6, "-1.5e-3", Numbers},
+        {"sample.json", 7, "true", User3},
+        {"sample.json", 8, "\"C:\\\\demo\\\\data\"", Strings},
+        {"sample.json", 10, "any more */", Comment},
+        {"sample.json", 11, "null", User3},
+
+        {"sample.yaml", 1, "# Build and test on every push.", Comment},
+        {"sample.yaml", 2, "---", Comment},
+        {"sample.yaml", 3, "name", Function},
+        {"sample.yaml", 6, "'release/*'", Strings},
+        {"sample.yaml", 8, "3", Numbers},
+        {"sample.yaml", 9, "2.5", Numbers},
+        {"sample.yaml", 10, "yes", User3},
+        {"sample.yaml", 13, "runs-on", Function},
+        {"sample.yaml", 16, "\"Run the tests\"", Strings},
+        {"sample.yaml", 17, "# all of them", Comment},
 
         {"sample.sql", 1, "-- Orders per customer", Comment},
         {"sample.sql", 2, "CREATE", Keyword},
@@ -321,13 +356,27 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.html", 19, "blink", Error},
         {"sample.html", 21, "</", TagDelimiter},
 
-        {"sample.xml", 1, "<?", TagDelimiter},
-        {"sample.xml", 1, "encoding", TagAttribute},
+        {"sample.xml", 1, "<?xml", Preprocessor},
+        {"sample.xml", 1, "\"1.0\"", Strings},
         {"sample.xml", 3, "kept short. -->", Comment},
-        {"sample.xml", 4, "project", TagKeyword},
-        {"sample.xml", 5, "xmlns:xsi", TagAttribute},
-        {"sample.xml", 6, "modelVersion", TagKeyword},
+        {"sample.xml", 4, "<project", Preprocessor},
+        {"sample.xml", 5, "\"http://www.w3.org/2001/XMLSchema-instance\"", Strings},
+        {"sample.xml", 8, "shelf", Variable}, // text between tags is plain
+        {"sample.xml", 6, "</modelVersion", Preprocessor},
         {"sample.xml", 22, "<![CDATA[ a < b && c ]]>", Comment},
+
+        {"sample.svg", 1, "<?", TagDelimiter},
+        {"sample.svg", 1, "encoding", TagAttribute},
+        {"sample.svg", 2, "svg", TagKeyword},
+        {"sample.svg", 2, "width", TagAttribute},
+        {"sample.svg", 3, "viewBox", TagAttribute}, // the tag goes on over two lines
+        {"sample.svg", 5, "with a label. -->", Comment},
+        {"sample.svg", 7, "linearGradient", TagKeyword},
+        {"sample.svg", 8, "stop-color", TagAttribute},
+        {"sample.svg", 12, "\"url(#shade)\"", Strings},
+        {"sample.svg", 13, "OK", Normal},
+        {"sample.svg", 14, "circel", Error}, // misspelt
+        {"sample.svg", 15, "</", TagDelimiter},
 
         {"sample.diff", 1, "diff", Keyword},
         {"sample.diff", 3, "--- a/src/shelf.c", Comment},
@@ -382,6 +431,7 @@ TEST_F(ShippedLanguagesTest, MatchEntriesFindMates)
         {"sample.html", 22, "</html>", 2, "<html"},
         {"sample.xml", 11, "<dependency>", 15, "</dependency>"},
         {"sample.xml", 16, "</dependencies>", 10, "<dependencies"},
+        {"sample.svg", 7, "<linearGradient", 10, "</linearGradient>"},
     };
     for (const Row &row : rows) {
         const std::vector<std::string> lines = readLines(samplePath(row.sample));

@@ -2,12 +2,17 @@
 #include "document/EditCommands.h"
 #include "document/MacroStore.h"
 #include "document/TextDoc.h"
+#include "syntax/LanguageMgr.h"
+#include "app/ui/CommandIds.h"
+#include "app/ui/CommandRegistry.h"
 #include "view/KeyCodes.h"
+#include "view/ViewCommands.h"
 #include "view/QtClipboard.h"
 #include "view/TextView.h"
 
 #include "support/TempDir.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -240,6 +246,35 @@ TEST(TextView, TypingUndoRedoAndStatus)
     EXPECT_EQ(f.view->overwriteText(), "OVR");
 }
 
+TEST(TextView, CommandsRouteToTheViewWithTheirEnabling)
+{
+    using namespace zephyrum;
+    ViewFixture f("hello world\nsecond line");
+    CCommandRegistry registry;
+    registry.add(CommandSpec{cmd::EditUndo, "EditUndo", "&Undo", "", "", "Edit", "&Edit"});
+    registry.add(CommandSpec{cmd::EditCopy, "EditCopy", "&Copy", "", "", "Edit", "&Edit"});
+    registerViewCommands(registry);
+    registry.setTargetChain([&] { return std::vector<CCommandTarget *>{f.view.get()}; });
+    registry.updateAll();
+    EXPECT_FALSE(registry.action(cmd::EditUndo)->isEnabled());
+    EXPECT_FALSE(registry.action(cmd::FormatUpperCase)->isEnabled()); // needs a selection
+    EXPECT_FALSE(registry.action(cmd::EditCopy)->isEnabled());
+    f.view->setSelection({{0, 0}, {0, 5}});
+    registry.updateAll();
+    EXPECT_TRUE(registry.action(cmd::FormatUpperCase)->isEnabled());
+    EXPECT_TRUE(registry.run(cmd::FormatUpperCase));
+    EXPECT_EQ(textOf(*f.doc), "HELLO world\nsecond line");
+    f.view->setSelection({{1, 0}, {1, 6}});
+    registry.run(cmd::HtmlBold);
+    EXPECT_EQ(textOf(*f.doc), "HELLO world\n<b>second</b> line");
+    registry.updateAll();
+    EXPECT_TRUE(registry.action(cmd::EditUndo)->isEnabled());
+    registry.run(cmd::FormatWordWrap);
+    registry.updateAll();
+    EXPECT_TRUE(registry.action(cmd::FormatWordWrap)->isChecked());
+    registry.setTargetChain({});
+}
+
 TEST(TextView, StatusGroupsDigits)
 {
     std::string text(1234, '\n');
@@ -325,6 +360,64 @@ TEST(TextView, MacroRecordsAndReplaysKeyRecords)
     EXPECT_EQ((*macro)[1], (CKeyEvent{0, 'x', 0}));
     f.view->playBackMacro();
     EXPECT_EQ(textOf(*f.doc), "abx\nx\n");
+}
+
+// The source tree: ZEPHYRUM_SOURCE_DIR, else what the build tree's cache names.
+std::string sourceDir()
+{
+    if (const QByteArray env = qgetenv("ZEPHYRUM_SOURCE_DIR"); !env.isEmpty())
+        return env.toStdString();
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    std::ifstream cache(bin.parent_path() / "CMakeCache.txt");
+    const std::string key = "Zephyrum_SOURCE_DIR:STATIC=";
+    for (std::string line; std::getline(cache, line);)
+        if (line.rfind(key, 0) == 0)
+            return line.substr(key.size());
+    return ".";
+}
+
+bool hasColour(const QImage &image, QRect area, const QColor &colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(image.pixelColor(x, y).red() - colour.red()) < 60 &&
+                std::abs(image.pixelColor(x, y).green() - colour.green()) < 60 &&
+                std::abs(image.pixelColor(x, y).blue() - colour.blue()) < 60)
+                return true;
+    return false;
+}
+
+TEST(TextView, ColoursAndMatesComeFromTheLanguage)
+{
+    CLanguageMgr languages;
+    ASSERT_TRUE(languages.LoadAll(sourceDir() + "/syntax")) << languages.ErrorReport();
+    const CLanguage *c = languages.FindForFile("x.c");
+    ASSERT_NE(c, nullptr);
+    ViewFixture f("int main(void)\n{\n\treturn (1 + 2);\n}\n");
+    // Without a language there is no mate to go to.
+    f.view->placeCaret({1, 0});
+    f.view->gotoMate(false);
+    EXPECT_EQ(f.view->caret(), (CTextPos{1, 0}));
+    f.doc->setLanguage(c);
+    f.doc->setLanguageFixed(true);
+    f.doc->settingsChanged();
+    ASSERT_TRUE(f.view->hasLanguage());
+    f.view->placeCaret({1, 0});
+    EXPECT_EQ(f.view->mateHighlight()[1], (CTextRange{{3, 0}, {3, 1}}));
+    f.view->gotoMate(false);
+    EXPECT_EQ(f.view->caret(), (CTextPos{3, 0}));
+    f.view->placeCaret({2, 8});
+    f.view->gotoMate(true);
+    EXPECT_EQ(f.view->selection(), (CTextRange{{2, 8}, {2, 14}}));
+    // The keyword colour shows on "return"; the highlight on the bracket pair.
+    ViewOptions options;
+    f.view->placeCaret({1, 0});
+    const QImage image = f.view->viewport()->grab().toImage();
+    if (!qgetenv("ZEPHYRUM_SHOTS").isEmpty())
+        image.save(QString::fromLocal8Bit(qgetenv("ZEPHYRUM_SHOTS")) + "/colours.png");
+    const int lh = f.view->geometry().lineHeight;
+    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 2 * lh, 200, lh), options.colours[2].foreground));
+    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 3 * lh, 30, lh), options.colours[21].background));
 }
 
 TEST(TextView, DrawsAnyBytesWithoutTrouble)

@@ -20,6 +20,9 @@ for my $file (glob '*.txt') {
 my @parts = split /,\s*/, "a, b,c";
 print "renamed $count of ", scalar(@parts), " files; last index $#parts\n";
 printf("%.1f%%\n", 100 * 0.5);
+for my $i (0 .. $#parts) {
+    print "$i: $parts[$i]\n" if $parts[$i] =~ /(\w)/ && $1 ne "x";  # each part
+}
 
 __END__
 
