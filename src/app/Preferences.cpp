@@ -110,6 +110,7 @@ bool CPreferences::Load()
     CRegKey schemesKey;
     if (schemesKey.Open(key, "Schemes", KEY_READ)) {
         schemesKey.GetString("Current Scheme", currentScheme);
+        schemes.ClearUserSchemes(); // the stored list replaces any loaded before
         schemes.LoadUserSchemes(schemesKey);
     }
 

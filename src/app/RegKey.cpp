@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -36,6 +38,16 @@ struct Store {
     QString file;
     int openKeys = 0;   // keys open in this process
     bool dirty = false; // changes not yet in the file
+    // Where each key known so far is stored, by its lower-case path, and the keys whose
+    // subkeys are all known; forgotten whenever keys may have gone.
+    QHash<QString, QString> spelling;
+    QSet<QString> listed;
+
+    void forget()
+    {
+        spelling.clear();
+        listed.clear();
+    }
 
     static QString currentFile()
     {
@@ -55,6 +67,7 @@ struct Store {
             QDir().mkpath(QFileInfo(f).absolutePath());
             settings = std::make_unique<QSettings>(f, QSettings::IniFormat);
             file = f;
+            forget();
         }
         return *settings;
     }
@@ -311,22 +324,41 @@ bool CRegKey::Open(HKEY root, std::string_view subKey, REGSAM access)
 
     std::lock_guard lock(store().mutex);
     QSettings &s = store().get();
-    if (store().openKeys == 0 && !store().dirty)
+    if (store().openKeys == 0 && !store().dirty) {
         s.sync(); // pick up what other processes wrote
-    QString group;
+        store().forget();
+    }
+    // Each step is looked up without case among its parent's subkeys; a parent's subkeys are
+    // listed once and remembered, since listing costs a pass over everything below it.
+    QString group, lowerGroup;
     bool created = false;
     for (const std::string &step : splitPath(subKey)) {
         const QString want = escapeName(step);
-        QString found = created ? QString() : findName(childGroupsOf(s, group), want);
-        if (found.isEmpty()) {
+        const QString lowerChild = join(lowerGroup, want.toLower());
+        auto known = store().spelling.constFind(lowerChild);
+        if (known == store().spelling.constEnd() && !created && !store().listed.contains(lowerGroup)) {
+            for (const QString &g : childGroupsOf(s, group)) {
+                const QString lower = join(lowerGroup, g.toLower());
+                // Names differing only in case (a hand-edited file): the exact spelling wins.
+                if (!store().spelling.contains(lower) || g == want)
+                    store().spelling.insert(lower, join(group, g));
+            }
+            store().listed.insert(lowerGroup);
+            known = store().spelling.constFind(lowerChild);
+        }
+        if (known != store().spelling.constEnd()) {
+            group = *known;
+        } else {
             if (!(access & KEY_CREATE_SUB_KEY)) {
                 m_lastError = ERROR_FILE_NOT_FOUND;
                 return false;
             }
             created = true;
-            found = want;
+            group = join(group, want);
+            store().spelling.insert(lowerChild, group);
+            store().listed.insert(lowerChild);
         }
-        group = join(group, found);
+        lowerGroup = lowerChild;
     }
     if (created) {
         s.setValue(join(group, kMarker), QString());
@@ -340,7 +372,7 @@ bool CRegKey::Open(HKEY root, std::string_view subKey, REGSAM access)
     m_group = group.toStdString();
     m_className.clear();
     m_lastError = ERROR_SUCCESS;
-    m_info = queryInfo(s, group);
+    m_infoRead = false;
     return true;
 }
 
@@ -410,6 +442,7 @@ bool CRegKey::QueryInfo()
         return false;
     std::lock_guard lock(store().mutex);
     m_info = queryInfo(store().get(), QString::fromStdString(m_group));
+    m_infoRead = true;
     m_lastError = ERROR_SUCCESS;
     return true;
 }
@@ -706,6 +739,7 @@ bool CRegKey::DeleteSubKey(std::string_view name)
     if (!group.isEmpty())
         s.setValue(join(group, kMarker), QString());
     s.remove(target); // the INI layer removes the whole subtree in one step
+    store().forget();
     store().dirty = true;
     m_lastError = ERROR_SUCCESS;
     return true;
@@ -722,6 +756,7 @@ bool CRegKey::DeleteAll()
         s.setValue(join(group, kMarker), QString());
     for (const QString &g : childGroupsOf(s, group))
         s.remove(join(group, g));
+    store().forget();
     for (const QString &k : childKeysOf(s, group))
         s.remove(join(group, k));
     store().dirty = true;

@@ -115,7 +115,14 @@ public:
     const std::string &Path() const { return m_path; }
     const std::string &ClassName() const { return m_className; }
     REGSAM Access() const { return m_access; }
-    const RegKeyInfo &Info() const { return m_info; }
+    // The key-information figures, read at the first request after opening (they cost a pass
+    // over the key's values).
+    const RegKeyInfo &Info()
+    {
+        if (!m_infoRead)
+            QueryInfo();
+        return m_info;
+    }
     // Reads the key-information figures again.
     bool QueryInfo();
 
@@ -131,4 +138,5 @@ private:
     std::string m_group;     // the store's own spelling of the key, "/" between escaped steps
     std::string m_className;
     RegKeyInfo m_info;
+    bool m_infoRead = false;
 };
