@@ -3,11 +3,14 @@
 #include "app/Numbers.h"
 #include "document/Hint.h"
 #include "document/UserPrompts.h"
+#include "syntax/Language.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -414,4 +417,40 @@ void CTextDoc::onCloseDocument()
 {
     if (historyHook())
         historyHook()(*this);
+}
+
+CTextDoc::SaveAction CTextDoc::saveAction() const
+{
+    if (m_ftpOrigin)
+        return SaveAction::Upload;
+    if (pathName().empty() || isReadOnly())
+        return SaveAction::SaveAs;
+    return SaveAction::Save;
+}
+
+std::string CTextDoc::associatedFile() const
+{
+    namespace fs = std::filesystem;
+    if (!m_language || m_ftpOrigin || pathName().empty())
+        return {};
+    // The extension belongs to the file name: a dot in a folder name is not one.
+    const fs::path path = pathName();
+    const std::string own = path.extension().string();
+    if (own.empty())
+        return {};
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return s;
+    };
+    const std::string ownLower = lower(own);
+    for (const std::string &ext : m_language->Extensions()) {
+        if (lower(ext) == ownLower)
+            continue;
+        fs::path candidate = path;
+        candidate.replace_extension(ext);
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec))
+            return candidate.string();
+    }
+    return {};
 }

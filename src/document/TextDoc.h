@@ -88,6 +88,14 @@ public:
     // untitled document (with replace) its title cut at the first of " #%;/\" plus ".txt"; else
     // the path.
     std::string proposedSaveAsName(bool replace, const std::string &currentFolder) const;
+    // What the Save command does: ask for a name (untitled or read-only), write the file under its
+    // path, or upload it (a document opened from an FTP server).
+    enum class SaveAction { SaveAs, Save, Upload };
+    SaveAction saveAction() const;
+    // For "open associated file": the first existing regular file named like this one but with
+    // another extension of its language, in the language's order; empty when there is none (and
+    // for FTP documents, documents without a language, and names without an extension).
+    std::string associatedFile() const;
     // Reads the file again from the path; views get hint 7. On failure the user is told and the
     // text stays as it was.
     bool reload(CUserPrompts &ui);

@@ -234,3 +234,38 @@ TEST(TextDocFile, ProposedSaveAsNameOfAnUntitledDocument)
 }
 
 } // namespace
+
+#include "syntax/LanguageMgr.h"
+
+namespace {
+
+TEST(TextDocFile, AssociatedFileTakesTheExtensionFromTheFileNameOnly)
+{
+    ztest::TempDir dir;
+    const std::string syntax = dir.write("t.syntax", "[Test]\nextension .c .h .inl\n");
+    CLanguageMgr languages;
+    ASSERT_TRUE(languages.LoadFiles({syntax}));
+    const CLanguage *language = languages.FindByName("Test");
+    ASSERT_NE(language, nullptr);
+
+    std::filesystem::create_directory(dir.file("v1.2"));
+    const std::string source = dir.write("v1.2/unit.C", "int x;\n");
+    ScriptedPrompts ui;
+    CTextDoc doc;
+    ASSERT_TRUE(doc.openDocument(source, ui));
+    doc.setLanguage(language);
+    EXPECT_EQ(doc.associatedFile(), ""); // no unit.h or unit.inl yet; a folder v1.h is no match
+    std::filesystem::create_directory(dir.file("v1.2/unit.h"));
+    EXPECT_EQ(doc.associatedFile(), "");
+    const std::string inl = dir.write("v1.2/unit.inl", "");
+    EXPECT_EQ(doc.associatedFile(), inl);
+    doc.setLanguage(nullptr);
+    EXPECT_EQ(doc.associatedFile(), "");
+
+    EXPECT_EQ(doc.saveAction(), CTextDoc::SaveAction::Save);
+    ASSERT_TRUE(doc.toggleReadOnly());
+    EXPECT_EQ(doc.saveAction(), CTextDoc::SaveAction::SaveAs);
+    EXPECT_EQ(CTextDoc().saveAction(), CTextDoc::SaveAction::SaveAs);
+}
+
+} // namespace

@@ -87,8 +87,9 @@ TEST_F(ShippedLanguagesTest, LoadWithoutErrorsAndClaimEachExtensionOnce)
     EXPECT_EQ(s_mgr->ErrorReport(), "");
 
     const std::set<std::string> expected = {
-        "C", "C++", "C#", "CMake", "CSS", "Diff", "Go", "HTML", "INI", "Java", "JavaScript", "Makefile",
-        "Perl", "Python", "Rust", "SQL", "Shell", "TypeScript", "XML", "XML dialects"};
+        "C", "C++", "C#", "CMake", "CSS", "Diff", "Go", "HTML", "INI", "JSON", "Java", "JavaScript",
+        "Makefile", "Perl", "Python", "Rust", "SCSS", "SQL", "Shell", "TypeScript", "XML", "XML dialects",
+        "YAML"};
     std::set<std::string> names;
     std::map<std::string, std::string> owner; // extension (lower case) -> language
     for (const auto &language : s_mgr->Languages()) {
@@ -111,7 +112,8 @@ TEST_F(ShippedLanguagesTest, LoadWithoutErrorsAndClaimEachExtensionOnce)
         {"sample.js", "JavaScript"}, {"sample.mk", "Makefile"}, {"sample.pl", "Perl"}, {"Module.pm", "Perl"},
         {"sample.py", "Python"}, {"sample.rs", "Rust"}, {"sample.sql", "SQL"}, {"sample.sh", "Shell"},
         {"sample.ts", "TypeScript"}, {"sample.xml", "XML"}, {"pom.XML", "XML"}, {"sample.svg", "XML dialects"},
-        {"style.xsl", "XML dialects"}, {"README", nullptr}};
+        {"style.xsl", "XML dialects"}, {"sample.json", "JSON"}, {"sample.yaml", "YAML"}, {"ci.yml", "YAML"},
+        {"sample.scss", "SCSS"}, {"theme.less", "SCSS"}, {"README", nullptr}};
     for (const auto &[file, language] : samples) {
         const CLanguage *found = s_mgr->FindForFile(file);
         if (!language)
@@ -206,7 +208,7 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.js", 8, "lower-cased and sorted. */", Comment},
         {"sample.js", 9, "async", Keyword},
         {"sample.js", 9, "validNames", Function},
-        {"sample.js", 13, "admin", RegularExpression}, // after "!" a slash starts a regular expression
+        {"sample.js", 13, "admin", RegularExpression}, // after "(" a slash starts a regular expression
         {"sample.js", 14, "/", Operator},                // after a name it divides
         {"sample.js", 17, "+", RegexpSpecial},
         {"sample.js", 17, "\"_\"", Strings},
@@ -294,6 +296,35 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.css", 17, "1.5em", Numbers},
         {"sample.css", 20, "100%", Numbers},
         {"sample.css", 21, ".3s", Numbers},
+
+        {"sample.scss", 1, "// Card colours.", Comment},
+        {"sample.scss", 2, "$accent", User3},
+        {"sample.scss", 2, "#3366cc", Numbers},
+        {"sample.scss", 5, "@mixin", Preprocessor},
+        {"sample.scss", 6, "border-radius", Keyword},
+        {"sample.scss", 11, "10%", Numbers},
+        {"sample.scss", 13, "comment */", Comment},
+        {"sample.scss", 14, "white", User3},
+
+        {"sample.json", 2, "// Settings of the demo service", Comment},
+        {"sample.json", 3, "\"name\"", Strings},
+        {"sample.json", 5, "8080", Numbers},
+        {"sample.json", 6, "-1.5e-3", Numbers},
+        {"sample.json", 7, "true", User3},
+        {"sample.json", 8, "\"C:\\\\demo\\\\data\"", Strings},
+        {"sample.json", 10, "any more */", Comment},
+        {"sample.json", 11, "null", User3},
+
+        {"sample.yaml", 1, "# Build and test on every push.", Comment},
+        {"sample.yaml", 2, "---", Comment},
+        {"sample.yaml", 3, "name", Function},
+        {"sample.yaml", 6, "'release/*'", Strings},
+        {"sample.yaml", 8, "3", Numbers},
+        {"sample.yaml", 9, "2.5", Numbers},
+        {"sample.yaml", 10, "yes", User3},
+        {"sample.yaml", 13, "runs-on", Function},
+        {"sample.yaml", 16, "\"Run the tests\"", Strings},
+        {"sample.yaml", 17, "# all of them", Comment},
 
         {"sample.sql", 1, "-- Orders per customer", Comment},
         {"sample.sql", 2, "CREATE", Keyword},
