@@ -241,6 +241,16 @@ bool CPreferences::ApplyScheme(std::string_view name)
     return true;
 }
 
+void CPreferences::ApplyColours(bool useSyntaxColouring, const ColourItems &items, const CColourSchemes &schemeList,
+                                std::string_view selectedScheme, bool modifiedSinceChosen)
+{
+    useSyntax = useSyntaxColouring;
+    colours = items;
+    schemes = schemeList;
+    currentScheme = modifiedSinceChosen ? std::string() : std::string(selectedScheme);
+    BroadcastChange(1);
+}
+
 CPreferences &AppPreferences()
 {
     static CPreferences prefs;

@@ -63,9 +63,13 @@ public:
     FontDesc ScreenFont(int variant) const;
     FontDesc PrinterFont(int variant) const;
 
-    // Colours: the current items, the scheme list and the current scheme's name.
     // Chooses a scheme: its items become the current colours and its name the current scheme.
     bool ApplyScheme(std::string_view name);
+    // Takes what the colours page edited: the colours, the scheme list, and as current scheme
+    // the selected one's name, or none when the colours were changed after choosing it; then
+    // saves and tells every listener that the settings changed.
+    void ApplyColours(bool useSyntaxColouring, const ColourItems &items, const CColourSchemes &schemeList,
+                      std::string_view selectedScheme, bool modifiedSinceChosen);
 
     bool singleInstance = false;
     bool autoReloadFiles = false;

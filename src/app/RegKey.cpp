@@ -462,35 +462,46 @@ QString findValue(QSettings &s, const std::string &group, std::string_view name)
 
 } // namespace
 
-#define ZREG_WRITE(name, variant)                                                              \
-    if (!checkWritable())                                                                      \
-        return false;                                                                          \
-    std::lock_guard lock(store().mutex);                                                       \
-    QSettings &s = store().get();                                                              \
-    QString key = findValue(s, m_group, name);                                                 \
-    if (key.isEmpty())                                                                         \
-        key = join(QString::fromStdString(m_group), escapeName(name));                         \
-    s.setValue(key, variant);                                                                  \
-    store().dirty = true;                                                                            \
-    m_lastError = ERROR_SUCCESS;                                                               \
-    return true;
+namespace {
+
+// Writes one value of the key stored at `group`, under the spelling it already has if any.
+long writeValue(const std::string &group, std::string_view name, const QVariant &value)
+{
+    std::lock_guard lock(store().mutex);
+    QSettings &s = store().get();
+    QString key = findValue(s, group, name);
+    if (key.isEmpty())
+        key = join(QString::fromStdString(group), escapeName(name));
+    s.setValue(key, value);
+    store().dirty = true;
+    return ERROR_SUCCESS;
+}
+
+} // namespace
 
 bool CRegKey::SetString(std::string_view name, std::string_view bytes)
 {
-    ZREG_WRITE(name, encodeString(bytes))
+    if (!checkWritable())
+        return false;
+    m_lastError = writeValue(m_group, name, encodeString(bytes));
+    return m_lastError == ERROR_SUCCESS;
 }
 
 bool CRegKey::SetNumber(std::string_view name, std::uint32_t value)
 {
-    ZREG_WRITE(name, QString::number(value))
+    if (!checkWritable())
+        return false;
+    m_lastError = writeValue(m_group, name, QString::number(value));
+    return m_lastError == ERROR_SUCCESS;
 }
 
 bool CRegKey::SetBinary(std::string_view name, const void *data, std::size_t length)
 {
-    ZREG_WRITE(name, QByteArray(static_cast<const char *>(data), static_cast<qsizetype>(length)))
+    if (!checkWritable())
+        return false;
+    m_lastError = writeValue(m_group, name, QByteArray(static_cast<const char *>(data), static_cast<qsizetype>(length)));
+    return m_lastError == ERROR_SUCCESS;
 }
-
-#undef ZREG_WRITE
 
 bool CRegKey::SetFloat(std::string_view name, double value)
 {

@@ -98,16 +98,23 @@ std::uint32_t matchOptions(std::uint32_t options)
 struct MatchScratch {
     pcre2_match_data *data = pcre2_match_data_create(MAX_SUB_MATCHES, nullptr);
     pcre2_match_context *context = pcre2_match_context_create(nullptr);
+    // For tries at many positions: a few thousand steps are plenty for any sane token pattern.
+    pcre2_match_context *bounded = pcre2_match_context_create(nullptr);
     pcre2_jit_stack *jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
     MatchScratch()
     {
-        if (jitStack)
+        if (jitStack) {
             pcre2_jit_stack_assign(context, nullptr, jitStack);
+            pcre2_jit_stack_assign(bounded, nullptr, jitStack);
+        }
+        pcre2_set_match_limit(bounded, 5000);
+        pcre2_set_depth_limit(bounded, 1000);
     }
     ~MatchScratch()
     {
         pcre2_match_data_free(data);
         pcre2_match_context_free(context);
+        pcre2_match_context_free(bounded);
         if (jitStack)
             pcre2_jit_stack_free(jitStack);
     }
@@ -244,6 +251,12 @@ bool CRegexPattern::MayStartWith(unsigned char byte) const
 bool CRegexPattern::Find(std::string_view subject, std::size_t start, std::uint32_t options, RegexText text,
                          SubMatchList *subMatches, int *matchStart, int *matchEnd) const
 {
+    return Run(subject, start, options, text, subMatches, matchStart, matchEnd, false);
+}
+
+bool CRegexPattern::Run(std::string_view subject, std::size_t start, std::uint32_t options, RegexText text,
+                        SubMatchList *subMatches, int *matchStart, int *matchEnd, bool bounded) const
+{
     if (start > subject.size())
         return false;
     RegexText kind = text;
@@ -260,7 +273,8 @@ bool CRegexPattern::Find(std::string_view subject, std::size_t start, std::uint3
     }
     MatchScratch &s = scratch();
     const char *data = subject.data() ? subject.data() : kEmpty;
-    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(data), subject.size(), start, mopts, s.data, s.context);
+    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(data), subject.size(), start, mopts, s.data,
+                         bounded ? s.bounded : s.context);
     if (rc < 0)
         return false;
     if (rc == 0)
@@ -285,7 +299,7 @@ int CRegexPattern::MatchLengthAt(std::string_view subject, std::size_t start, Re
     if (start < subject.size() && !d->mayStart[static_cast<unsigned char>(subject[start])])
         return -1;
     int s = 0, e = 0;
-    if (!Find(subject, start, 0, text, nullptr, &s, &e) || static_cast<std::size_t>(s) != start)
+    if (!Run(subject, start, 0, text, nullptr, &s, &e, true) || static_cast<std::size_t>(s) != start)
         return -1;
     return e - s;
 }

@@ -65,11 +65,16 @@ public:
               SubMatchList *subMatches, int *matchStart, int *matchEnd) const;
 
     // Length of an anchored match at `start` (a cheap first-byte test first), or -1 when none.
+    // Meant to be tried at many positions (the lexer): the work of one try is bounded, so a
+    // pattern that backtracks without end counts as not matching there instead of hanging.
     int MatchLengthAt(std::string_view subject, std::size_t start, RegexText text) const;
     // Whether a match could begin with this byte (false only when it certainly cannot).
     bool MayStartWith(unsigned char byte) const;
 
 private:
+    bool Run(std::string_view subject, std::size_t start, std::uint32_t matchOptions, RegexText text,
+             SubMatchList *subMatches, int *matchStart, int *matchEnd, bool bounded) const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

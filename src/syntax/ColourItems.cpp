@@ -93,6 +93,13 @@ ResolvedColour PrintColour(const ColourItems &items, int index, const SystemPale
     return out;
 }
 
+void SetDefaultBackground(ColourItems &items, ColourRef colour)
+{
+    for (int i = 0; i < COLOUR_ITEM_COUNT; ++i)
+        if (i != CI_SELECTED_TEXT)
+            items[static_cast<size_t>(i)].background = colour;
+}
+
 void LoadColourItems(CRegKey &parent, ColourItems &items)
 {
     for (int i = 0; i < COLOUR_ITEM_COUNT; ++i) {

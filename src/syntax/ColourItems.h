@@ -77,6 +77,10 @@ ResolvedColour ScreenColour(const ColourItems &items, int index, const SystemPal
 ResolvedColour PrintColour(const ColourItems &items, int index, const SystemPalette &palette,
                            bool printColour, bool prettyPrint);
 
+// Gives every item but Selected text the background `colour` (the colours page's "default
+// background" button).
+void SetDefaultBackground(ColourItems &items, ColourRef colour);
+
 // Reads the items from one subkey each below `parent`. An item is taken only when both its
 // colours are present; its three styles are then each taken when present.
 void LoadColourItems(CRegKey &parent, ColourItems &items);

@@ -171,13 +171,26 @@ void CTextView::measure()
     m_geo.lineHeight = std::max(fm.height(), 1);
     m_ascent = fm.ascent();
     m_geo.charWidth = std::max(QFontInfo(m_fonts[0]).fixedPitch() ? fm.horizontalAdvance(QLatin1Char('x')) : fm.averageCharWidth(), 1);
-    // A font whose ASCII glyphs all advance by one cell can draw a run in one call; any other is
-    // drawn glyph by glyph on the grid.
-    m_gridSafe = true;
-    const QString probe = QStringLiteral(" !#0@AMW_imw~|.");
-    for (const QFont &f : m_fonts)
-        if (QFontMetrics(f).horizontalAdvance(probe) != probe.size() * m_geo.charWidth)
-            m_gridSafe = false;
+    QString ascii;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        ascii += QChar(c);
+    for (size_t v = 0; v < 8; ++v) {
+        AsciiGlyphs &g = m_ascii[v];
+        QFont rawSource = m_fonts[v];
+        rawSource.setUnderline(false);
+        g.font = QRawFont::fromFont(rawSource);
+        g.glyph.fill(0);
+        g.offset.fill(0);
+        if (!g.font.isValid())
+            continue;
+        const QList<quint32> indexes = g.font.glyphIndexesForString(ascii);
+        const QList<QPointF> advances = g.font.advancesForGlyphIndexes(indexes);
+        for (qsizetype i = 0; i < indexes.size() && i < advances.size(); ++i) {
+            const char16_t c = ascii.at(i).unicode();
+            g.glyph[c] = indexes[i];
+            g.offset[c] = static_cast<float>((m_geo.charWidth - advances[i].x()) / 2.0);
+        }
+    }
     m_geo.setGutter(m_options.selMargin, m_options.lineNumbers);
 }
 

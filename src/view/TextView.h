@@ -19,6 +19,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QRawFont>
 #include <QPoint>
 #include <QTimer>
 
@@ -219,7 +220,13 @@ private:
     ViewOptions m_options;
     zephyrum::CViewGeometry m_geo;
     std::array<QFont, 8> m_fonts;
-    bool m_gridSafe = true;
+    // The glyphs of printable ASCII in each font variant, each centred in its cell.
+    struct AsciiGlyphs {
+        QRawFont font;
+        std::array<quint32, 128> glyph{};
+        std::array<float, 128> offset{};
+    };
+    std::array<AsciiGlyphs, 8> m_ascii;
     int m_ascent = 0;
     bool m_shown = false;
 

@@ -8,6 +8,7 @@
 #include "syntax/LineStateCache.h"
 
 #include <QPaintEvent>
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <climits>
@@ -77,24 +78,25 @@ public:
             p.fillRect(QRect(x, y, width, lh), item.background);
             p.setPen(item.foreground);
             p.setFont(v.m_fonts[static_cast<size_t>(fontVariant(item))]);
-            drawGlyphs(run, x, y, std::max(g.gutterWidth, clip.left()), right);
+            drawGlyphs(run, fontVariant(item), x, y, std::max(g.gutterWidth, clip.left()), right);
             x += width;
         }
+        // One more blank cell in the last colours.
+        if (!runs.empty() && x < right && x + cw > g.gutterWidth)
+            p.fillRect(QRect(x, y, cw, lh), v.m_options.colours[static_cast<size_t>(std::clamp(runs.back().colour, 0, 21))].background);
         return x;
     }
 
-    // Each glyph sits on its own cell; runs of plain ASCII go in one call when the font allows.
-    void drawGlyphs(const DisplayRun &run, int x, int y, int left, int right)
+    // Each glyph sits on its own cell. Printable ASCII goes out as one glyph run with explicit
+    // positions (no text shaping); anything else is drawn character by character, centred in its
+    // cells, so that font fallback can find a glyph for it.
+    void drawGlyphs(const DisplayRun &run, int variant, int x, int y, int left, int right)
     {
         const int cw = v.m_geo.charWidth;
         const int baseline = y + v.m_ascent;
-        QString segment;
-        int segmentX = x;
-        auto flush = [&] {
-            if (!segment.isEmpty())
-                p.drawText(segmentX, baseline, segment);
-            segment.clear();
-        };
+        const CTextView::AsciiGlyphs &ascii = v.m_ascii[static_cast<size_t>(variant)];
+        m_indexes.clear();
+        m_positions.clear();
         for (char32_t c : run.text) {
             const int cells = (c >= 0x1100 && isWideChar(c)) ? 2 : 1;
             const int next = x + cells * cw;
@@ -104,20 +106,24 @@ public:
             }
             if (x >= right)
                 break;
-            if (c == U' ') {
-                flush();
-            } else if (v.m_gridSafe && c < 0x80) {
-                if (segment.isEmpty())
-                    segmentX = x;
-                segment += QChar(static_cast<char16_t>(c));
-            } else {
-                flush();
+            if (c > U' ' && c < 0x7F && ascii.glyph[c] != 0) {
+                m_indexes.push_back(ascii.glyph[c]);
+                m_positions.emplace_back(x + ascii.offset[c], 0);
+            } else if (c != U' ') {
                 const QString glyph = QString::fromUcs4(&c, 1);
-                p.drawText(QRect(x, y, cells * cw, v.m_geo.lineHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, glyph);
+                p.drawText(QRect(x, y, cells * cw, v.m_geo.lineHeight),
+                           Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, glyph);
             }
             x = next;
         }
-        flush();
+        if (!m_indexes.empty()) {
+            QGlyphRun glyphs;
+            glyphs.setRawFont(ascii.font);
+            glyphs.setGlyphIndexes(m_indexes);
+            glyphs.setPositions(m_positions);
+            glyphs.setUnderline(variant & 4);
+            p.drawGlyphRun(QPointF(0, baseline), glyphs);
+        }
     }
 
     void drawGutter(int y, int line)
@@ -166,6 +172,8 @@ public:
     CTextView &v;
     QPainter &p;
     QRect clip;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
 };
 
 void CTextView::paintEvent(QPaintEvent *event)

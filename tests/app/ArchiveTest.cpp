@@ -375,3 +375,29 @@ TEST(Archive, AnyBytesLoadOrFailWithAnArchiveException)
 }
 
 } // namespace
+
+#include "app/ArchiveStructs.h"
+
+namespace {
+
+TEST(ArchiveStructs, PlacementIs44LittleEndianBytes)
+{
+    WindowPlacement wp;
+    wp.showCmd = WindowPlacement::SW_SHOWMAXIMIZED;
+    wp.minPosition = {-1, -1};
+    wp.normalPosition = {10, 20, 810, 620};
+    const std::string raw = EncodePlacement(wp);
+    ASSERT_EQ(raw.size(), 44u);
+    EXPECT_EQ(raw.substr(0, 12), bytes({44, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}));
+    EXPECT_EQ(raw.substr(28, 4), bytes({10, 0, 0, 0}));
+    WindowPlacement back;
+    EXPECT_TRUE(DecodePlacement(raw, back));
+    EXPECT_EQ(back, wp);
+    EXPECT_FALSE(DecodePlacement(raw.substr(1), back));
+    ArchiveRect r;
+    EXPECT_FALSE(DecodeRect(raw, r));
+    EXPECT_TRUE(DecodeRect(EncodeRect({1, 2, 3, 4}), r));
+    EXPECT_EQ(r, (ArchiveRect{1, 2, 3, 4}));
+}
+
+} // namespace

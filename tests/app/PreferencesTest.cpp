@@ -234,4 +234,35 @@ TEST_F(PreferencesTest, FontVariantsAndBroadcast)
     EXPECT_EQ(loaded.tabSize, 3u) << "a broadcast saves first";
 }
 
+TEST_F(PreferencesTest, ColoursPageResultsAndSchemeChoice)
+{
+    CPreferences prefs;
+    EXPECT_TRUE(prefs.ApplyScheme("(NONE)"));
+    EXPECT_EQ(prefs.colours, PlainColourItems());
+    EXPECT_EQ(prefs.currentScheme, "(none)");
+    EXPECT_FALSE(prefs.ApplyScheme("missing"));
+
+    int hints = 0;
+    prefs.AddChangeListener([&](int hint) { hints += hint; });
+    ColourItems edited = DefaultColourItems();
+    SetDefaultBackground(edited, RGB(255, 255, 255));
+    EXPECT_EQ(edited[CI_SELECTED_TEXT].background, CLR_SYSTEM_HIGHLIGHT);
+    EXPECT_EQ(edited[CI_MARGIN].background, RGB(255, 255, 255));
+    CColourSchemes list;
+    ASSERT_TRUE(list.Save("Mine", edited));
+    // A scheme chosen, then one colour changed: no current scheme.
+    prefs.ApplyColours(true, edited, list, "Mine", true);
+    EXPECT_EQ(prefs.currentScheme, "");
+    prefs.ApplyColours(true, edited, list, "Mine", false);
+    EXPECT_EQ(prefs.currentScheme, "Mine");
+    EXPECT_EQ(hints, 2);
+
+    reopenFromDisk();
+    CPreferences loaded;
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.currentScheme, "Mine");
+    EXPECT_EQ(loaded.colours, edited);
+    ASSERT_NE(loaded.schemes.Find("mine"), nullptr);
+}
+
 } // namespace

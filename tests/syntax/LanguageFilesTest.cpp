@@ -1,5 +1,6 @@
 #include "support/TempDir.h"
 #include "syntax/LanguageMgr.h"
+#include "syntax/Lexer.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,8 @@ TEST(LanguageFiles, BadInputIsReportedNeverFatal)
     for (int i = 0; i < 12; ++i)
         bad += "[L]\n"; // one good header, then eleven duplicates
     std::string many = dir.write("many.syntax", bad + "[M]\nnumber /(/\nnumber [\nmatch /(/ x\n" +
-                                                    std::string(10000, 'k') + " x\n");
+                                                    std::string(10000, 'k') + " x\n" +
+                                                    "[Slow]\nnumber (-+)+[bc]\n");
     std::string garbage;
     for (int i = 0; i < 4096; ++i)
         garbage += static_cast<char>((i * 7919) % 256);
@@ -161,6 +163,14 @@ TEST(LanguageFiles, BadInputIsReportedNeverFatal)
     const CLanguage *m = mgr.FindByName("M");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->NumberAt("((", 0, RegexText::Bytes), 0); // invalid patterns never match
+    // A pattern that backtracks without end gives up at each position instead of hanging.
+    const CLanguage *slow = mgr.FindByName("Slow");
+    ASSERT_NE(slow, nullptr);
+    EXPECT_EQ(slow->NumberAt(std::string(10000, '-'), 0, RegexText::Bytes), 0);
+    EXPECT_EQ(slow->NumberAt("--b", 0, RegexText::Bytes), 3);
+    std::vector<CColourRun> runs;
+    LexLine(std::string(3000, '-') + "!", CLineState(), slow, &runs); // tries the pattern at every '-'
+    EXPECT_EQ(FormatRuns(runs), "0+3001:6");
     const CLanguage *l = mgr.FindByName("Loop");
     ASSERT_NE(l, nullptr);
     EXPECT_TRUE(l->IsKeyword("one"));

@@ -208,7 +208,7 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.js", 8, "lower-cased and sorted. */", Comment},
         {"sample.js", 9, "async", Keyword},
         {"sample.js", 9, "validNames", Function},
-        {"sample.js", 13, "admin", RegularExpression}, // after "!" a slash starts a regular expression
+        {"sample.js", 13, "admin", RegularExpression}, // after "(" a slash starts a regular expression
         {"sample.js", 14, "/", Operator},                // after a name it divides
         {"sample.js", 17, "+", RegexpSpecial},
         {"sample.js", 17, "\"_\"", Strings},

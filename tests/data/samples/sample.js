@@ -10,7 +10,7 @@ export async function validNames(limit = 10) {
     const users = await fetchUsers();
     const names = users
         .map((u) => u.name.trim())
-        .filter((n) => NAME.test(n) && !/admin/.test(n));
+        .filter((n) => NAME.test(n) && !n.match(/admin/));
     if (names.length > MAX / 2) {
         console.warn('too many names: ' + names.length);
     }

@@ -1,0 +1,259 @@
+// The text view on large documents with the offscreen platform: a typed key at the top and at the
+// bottom of a 2,000,000-line C file and Page Down, each from the key event to the end of the
+// repaint; a full repaint on a small and on a huge document; and opening a 100 MB file up to its
+// first painted screen against loading it alone.
+//
+//   bench_view [benchmark options]
+//   bench_view --open-and-paint FILE     opens FILE, paints the first screen, prints the time (ms)
+#include "document/TextDoc.h"
+#include "document/UserPrompts.h"
+#include "syntax/LanguageMgr.h"
+#include "view/TextView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SilentPrompts : CUserPrompts {
+    bool askYesNo(const std::string &, bool) override { return false; }
+    void message(const std::string &text, Icon) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    void status(const std::string &) override {}
+};
+
+std::string sourceDir()
+{
+    if (const char *env = std::getenv("ZEPHYRUM_SOURCE_DIR"); env && *env)
+        return env;
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    std::ifstream cache(bin.parent_path() / "CMakeCache.txt");
+    const std::string key = "Zephyrum_SOURCE_DIR:STATIC=";
+    for (std::string line; std::getline(cache, line);)
+        if (line.rfind(key, 0) == 0)
+            return line.substr(key.size());
+    return ".";
+}
+
+const CLanguage *languageC()
+{
+    static CLanguageMgr languages;
+    static const CLanguage *c = [] {
+        languages.LoadAll(sourceDir() + "/syntax");
+        return languages.FindForFile("big.c");
+    }();
+    return c;
+}
+
+// A C file of `lines` lines (about 26 bytes a line).
+void writeCFile(const std::string &path, int lines)
+{
+    static const char *const body[] = {
+        "/* block %d: a comment */", "static int f%d(int a, char *s)", "{", "    if (a > 42 && s[0] == 'x')",
+        "        return a * 3 + 0x1F; // tail", "    return printf(\"%%d\\n\", a);", "}", "",
+    };
+    std::ofstream out(path, std::ios::binary);
+    char buffer[128];
+    for (int i = 0; i < lines; ++i) {
+        std::snprintf(buffer, sizeof buffer, body[i % 8], i / 8);
+        out << buffer << '\n';
+    }
+}
+
+struct BigView {
+    QTemporaryDir dir;
+    SilentPrompts prompts;
+    std::unique_ptr<CTextDoc> doc;
+    std::unique_ptr<CTextView> view;
+
+    explicit BigView(int lines)
+    {
+        const std::string path = dir.filePath(QStringLiteral("big.c")).toStdString();
+        writeCFile(path, lines);
+        doc = std::make_unique<CTextDoc>(4);
+        doc->openDocument(path, prompts);
+        doc->setLanguage(languageC());
+        doc->setLanguageFixed(true);
+        view = std::make_unique<CTextView>(doc.get());
+        view->resize(1000, 800);
+        view->show();
+        view->setFocus();
+        doc->settingsChanged();
+        QApplication::processEvents();
+    }
+};
+
+BigView &hugeView()
+{
+    static BigView big(2000000);
+    return big;
+}
+
+void sendKey(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+    QApplication::processEvents(); // the repaint of what the key changed
+}
+
+// Times each iteration by hand and reports the median as well.
+template <typename Step>
+void timed(benchmark::State &state, Step step)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        step(state);
+        const std::chrono::duration<double> took = Clock::now() - start;
+        state.SetIterationTime(took.count());
+        ms.push_back(took.count() * 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty())
+        state.counters["median_ms"] = ms[ms.size() / 2];
+}
+
+void typeAt(benchmark::State &state, bool bottom)
+{
+    BigView &big = hugeView();
+    CTextView *view = big.view.get();
+    const int line = bottom ? big.doc->lineCount() - 2 : 1;
+    view->placeCaret({line, 0});
+    QApplication::processEvents();
+    bool type = true;
+    timed(state, [&](benchmark::State &) {
+        if (type)
+            sendKey(view, Qt::Key_X, QStringLiteral("x"));
+        else
+            sendKey(view, Qt::Key_Backspace);
+        type = !type;
+    });
+    if (!type)
+        sendKey(view, Qt::Key_Backspace);
+}
+
+void BM_TypeAtTop(benchmark::State &state) { typeAt(state, false); }
+void BM_TypeAtBottom(benchmark::State &state) { typeAt(state, true); }
+
+void BM_PageDown(benchmark::State &state)
+{
+    BigView &big = hugeView();
+    CTextView *view = big.view.get();
+    view->placeCaret({0, 0});
+    QApplication::processEvents();
+    timed(state, [&](benchmark::State &s) {
+        sendKey(view, Qt::Key_PageDown);
+        if (view->caret().line >= big.doc->lineCount() - 100) {
+            s.PauseTiming();
+            view->placeCaret({0, 0});
+            QApplication::processEvents();
+            s.ResumeTiming();
+        }
+    });
+}
+
+// A full repaint of the window: the cost must not depend on the document's size.
+void BM_FullRepaint(benchmark::State &state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    std::unique_ptr<BigView> small;
+    BigView *big = nullptr;
+    if (lines >= 2000000) {
+        big = &hugeView();
+    } else {
+        small = std::make_unique<BigView>(lines);
+        big = small.get();
+    }
+    CTextView *view = big->view.get();
+    view->goToLine(big->doc->lineCount() / 2);
+    view->viewport()->repaint(); // the states up to here get cached
+    timed(state, [&](benchmark::State &) { view->viewport()->repaint(); });
+}
+
+std::string &bigFile()
+{
+    static QTemporaryDir dir;
+    static std::string path = [] {
+        const std::string p = dir.filePath(QStringLiteral("hundred.c")).toStdString();
+        writeCFile(p, 100 * 1024 * 1024 / 26);
+        return p;
+    }();
+    return path;
+}
+
+double openAndPaint(const std::string &path)
+{
+    const auto start = Clock::now();
+    SilentPrompts prompts;
+    CTextDoc doc(4);
+    doc.openDocument(path, prompts);
+    doc.setLanguage(languageC());
+    doc.setLanguageFixed(true);
+    CTextView view(&doc);
+    view.resize(1000, 800);
+    view.show();
+    view.viewport()->repaint();
+    const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+    return took.count();
+}
+
+void BM_Open100MBAndFirstPaint(benchmark::State &state)
+{
+    const std::string &path = bigFile();
+    languageC();
+    for (auto _ : state)
+        state.SetIterationTime(openAndPaint(path) / 1000.0);
+}
+
+void BM_Load100MB(benchmark::State &state)
+{
+    const std::string &path = bigFile();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        SilentPrompts prompts;
+        CTextDoc doc(4);
+        doc.openDocument(path, prompts);
+        benchmark::DoNotOptimize(doc.lineCount());
+        const std::chrono::duration<double> took = Clock::now() - start;
+        state.SetIterationTime(took.count());
+    }
+}
+
+BENCHMARK(BM_TypeAtTop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_TypeAtBottom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(2000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_Load100MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Open100MBAndFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--open-and-paint") {
+        std::printf("%.1f\n", openAndPaint(argv[2]));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
