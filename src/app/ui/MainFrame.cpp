@@ -35,7 +35,7 @@ CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStringLiteral("Zephyrum"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("zephyrum"), QIcon(QStringLiteral(":/zephyrum/zephyrum.svg"))));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("zephyrum"), QIcon(QStringLiteral(":/zephyrum/zephyrum.png"))));
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -130,7 +130,7 @@ void CMainFrame::showPane(QDockWidget *pane, bool show)
             pane->widget()->setFocus();
     } else {
         // The focus must not stay in a hidden pane: give it to the document window or the frame.
-        if (QMdiSubWindow *child = m_mdi->activeSubWindow(); child && child->widget())
+        if (QMdiSubWindow *child = m_mdi->currentSubWindow(); child && child->widget())
             child->widget()->setFocus();
         else
             setFocus();
@@ -256,7 +256,7 @@ void CMainFrame::fillWindowMenu(QMenu *menu)
         const QString number = n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n);
         QAction *a = menu->addAction(number + child->windowTitle());
         a->setCheckable(true);
-        a->setChecked(child == m_mdi->activeSubWindow());
+        a->setChecked(child == m_mdi->currentSubWindow());
         QPointer<QMdiSubWindow> target(child);
         connect(a, &QAction::triggered, this, [this, target] {
             if (target)
@@ -331,7 +331,7 @@ void CMainFrame::updateTitle()
     QString title = QStringLiteral("Zephyrum");
     if (!m_projectName.isEmpty())
         title = QStringLiteral("%1 <%2>").arg(title, m_projectName);
-    if (QMdiSubWindow *child = m_mdi->activeSubWindow())
+    if (QMdiSubWindow *child = m_mdi->currentSubWindow())
         title += QStringLiteral(" - ") + child->windowTitle();
     setWindowTitle(title);
 }
@@ -398,7 +398,7 @@ std::vector<CCommandTarget *> CMainFrame::commandTargets() const
     if (focus && focus->window() == this)
         addChain(focus);
     // The active document window always takes part, even while a pane has the focus.
-    if (QMdiSubWindow *child = m_mdi->activeSubWindow()) {
+    if (QMdiSubWindow *child = m_mdi->currentSubWindow()) {
         if (child->widget())
             addChain(child->widget());
         addChain(child);

@@ -1,0 +1,221 @@
+// The application's commands: the File menu, New Window, Windows..., Help and About.
+#include "app/ui/ZephyrumApp.h"
+
+#include "app/Numbers.h"
+#include "app/ui/CommandIds.h"
+#include "app/ui/CommandRegistry.h"
+#include "app/ui/DocumentManager.h"
+#include "app/ui/CustomiseDialog.h"
+#include "app/ui/FilePropertiesDialog.h"
+#include "app/ui/KeyboardMapDialog.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ShellPrompts.h"
+#include "app/ui/TextChildFrame.h"
+#include "app/ui/WindowsDialog.h"
+#include "document/TextDoc.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace zephyrum {
+
+namespace {
+
+QString fromNative(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+} // namespace
+
+void CZephyrumApp::registerCommands()
+{
+    CCommandRegistry &r = *m_commands;
+    const auto activeDoc = [this] { return m_docs->activeDocument(); };
+    const auto needDoc = [activeDoc](CCmdUI &ui) { ui.enable(activeDoc() != nullptr); };
+
+    r.setHandler(cmd::FileNew, [this] { m_docs->newDocument(); });
+    r.setHandler(cmd::FileOpen, [this] { onOpen(); });
+    r.setHandler(
+        cmd::FileClose,
+        [this, activeDoc] {
+            if (CTextDoc *doc = activeDoc(); doc && m_docs->saveModified(*doc))
+                m_docs->closeDocument(*doc);
+        },
+        needDoc);
+    r.setHandler(cmd::FileCloseAll, [this] { m_docs->closeAll(); },
+                 [this](CCmdUI &ui) { ui.enable(!m_docs->documents().empty()); });
+    r.setHandler(
+        cmd::FileSave,
+        [this, activeDoc] {
+            if (CTextDoc *doc = activeDoc())
+                m_docs->save(*doc);
+        },
+        [activeDoc](CCmdUI &ui) { ui.enable(activeDoc() && activeDoc()->isModified()); });
+    r.setHandler(
+        cmd::FileSaveAs,
+        [this, activeDoc] {
+            if (CTextDoc *doc = activeDoc())
+                m_docs->saveAs(*doc, true);
+        },
+        needDoc);
+    r.setHandler(cmd::FileSaveAll, [this] { m_docs->saveAll(); }, [this](CCmdUI &ui) {
+        bool any = false;
+        for (CTextDoc *doc : m_docs->documents())
+            any = any || doc->isModified();
+        ui.enable(any);
+    });
+    r.setHandler(
+        cmd::FileReadOnly,
+        [this, activeDoc] {
+            CTextDoc *doc = activeDoc();
+            if (!doc || doc->pathName().empty() || doc->hasFtpOrigin())
+                return;
+            if (!doc->toggleReadOnly())
+                m_prompts->ask(QStringLiteral("Could not change the read-only attribute of \"%1\".")
+                                   .arg(fromNative(doc->pathName())),
+                               CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
+            m_frame->setReadOnlyIndicator(doc->isReadOnly());
+        },
+        [this, activeDoc](CCmdUI &ui) {
+            CTextDoc *doc = activeDoc();
+            ui.enable(doc != nullptr);
+            const bool readOnly = doc && !doc->pathName().empty() && doc->isReadOnly();
+            ui.setCheck(readOnly);
+            m_frame->setReadOnlyIndicator(readOnly);
+        });
+    r.setHandler(
+        cmd::FileProperties,
+        [this, activeDoc] {
+            if (CTextDoc *doc = activeDoc())
+                CFilePropertiesDialog::showFor(*doc, languageChoices(), m_frame.get());
+        },
+        needDoc);
+    r.setHandler(
+        cmd::FileOpenAssociated,
+        [this, activeDoc] {
+            if (CTextDoc *doc = activeDoc())
+                openAssociatedFile(*doc);
+        },
+        needDoc);
+
+    for (int id = cmd::FileMruFirst; id <= cmd::FileMruLast; ++id) {
+        const size_t index = static_cast<size_t>(id - cmd::FileMruFirst);
+        r.setHandler(
+            id,
+            [this, index] {
+                if (!m_recent || index >= m_recent->entries().size())
+                    return;
+                const std::string path = m_recent->entries()[index];
+                if (!openDocumentFile(fromNative(path)))
+                    m_recent->remove(path); // the file is gone or cannot be read: forget it
+            },
+            [this, index](CCmdUI &ui) {
+                const size_t count = m_recent ? m_recent->entries().size() : 0;
+                if (index < count) {
+                    const QString name = fromNative(
+                        m_recent->displayName(index, QFile::encodeName(QDir::currentPath()).toStdString()));
+                    QString label = name;
+                    label.replace(QLatin1Char('&'), QLatin1String("&&"));
+                    ui.setText(index < 9 ? QStringLiteral("&%1 %2").arg(index + 1).arg(label)
+                                         : QStringLiteral("%1 %2").arg(index + 1).arg(label));
+                    ui.setVisible(true);
+                    ui.enable(true);
+                } else if (index == 0) {
+                    ui.setText(QStringLiteral("Recent File"));
+                    ui.setVisible(m_recent != nullptr);
+                    ui.enable(false);
+                } else {
+                    ui.setVisible(false);
+                    ui.enable(false);
+                }
+            });
+    }
+    r.setHandler(cmd::AppExit, [this] { m_frame->close(); });
+
+    r.setHandler(
+        cmd::WindowNew,
+        [this, activeDoc] {
+            if (CTextDoc *doc = activeDoc())
+                m_docs->newWindow(*doc);
+        },
+        needDoc);
+    r.setHandler(cmd::WindowWindows, [this] { CWindowsDialog::run(*m_docs, m_frame.get()); },
+                 [this](CCmdUI &ui) { ui.enable(!m_docs->documents().empty()); });
+    r.setHandler(cmd::ViewCustomise, [this] {
+        CCustomiseDialog dialog(*m_frame, m_frame.get());
+        dialog.exec();
+        saveFrameState();
+    });
+    r.setHandler(cmd::ViewKeyboardMap, [this] {
+        CKeyboardMapDialog dialog(*m_commands, *m_prompts, m_frame.get());
+        dialog.exec();
+        saveKeyboardMap();
+    });
+    r.setHandler(cmd::HelpContents, [this] { onHelpContents(); });
+    r.setHandler(cmd::AppAbout, [this] { onAbout(); });
+}
+
+QStringList CZephyrumApp::openFilters(QString &selected) const
+{
+    QStringList filters = {QStringLiteral("Text files (*.txt)"), QStringLiteral("Project files (*.prj)")};
+    for (const auto &[name, extensions] : languageFilterEntries()) {
+        QStringList patterns;
+        for (const QString &ext : extensions)
+            patterns.append(QStringLiteral("*.") + ext);
+        filters.append(QStringLiteral("%1 files (%2)").arg(name, patterns.join(QLatin1Char(' '))));
+    }
+    filters.append(QStringLiteral("All Files (*)"));
+    selected.clear();
+    const QString wanted = QStringLiteral("*.") + m_lastExtension;
+    for (const QString &f : filters) {
+        const QString inside = f.section(QLatin1Char('('), -1).chopped(1);
+        if (inside.split(QLatin1Char(' ')).contains(wanted)) {
+            selected = f;
+            break;
+        }
+    }
+    if (selected.isEmpty()) {
+        selected = QStringLiteral("Custom (%1)").arg(wanted);
+        filters.insert(filters.size() - 1, selected);
+    }
+    return filters;
+}
+
+void CZephyrumApp::onOpen()
+{
+    QString selected;
+    const QStringList filters = openFilters(selected);
+    const QStringList files = m_prompts->openFiles(QDir::currentPath(), filters, selected);
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        if (!info.suffix().isEmpty())
+            m_lastExtension = info.suffix();
+        if (openDocumentFile(info.absoluteFilePath()))
+            QDir::setCurrent(info.absolutePath());
+    }
+}
+
+void CZephyrumApp::onHelpContents()
+{
+    const QString manual = manualPath();
+    if (manual.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
+        m_prompts->ask(manual.isEmpty() ? QStringLiteral("The user manual was not found.\nIt is installed with the "
+                                                         "program in share/doc/zephyrum/manual.")
+                                        : QStringLiteral("Could not open \"%1\" in the web browser.").arg(manual),
+                       CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
+}
+
+void CZephyrumApp::onAbout()
+{
+    QMessageBox::about(m_frame.get(), QStringLiteral("About Zephyrum"),
+                       QStringLiteral("<h3>Zephyrum %1</h3><p>A programmer's text editor.</p>"
+                                      "<p>Built with Qt %2.</p>")
+                           .arg(QStringLiteral(ZEPHYRUM_VERSION), QString::fromLatin1(qVersion())));
+}
+
+} // namespace zephyrum

@@ -1,0 +1,95 @@
+// The application's side of the syntax languages: discovery at start-up, the language chooser the
+// documents use, the Open dialog's filters, the Properties dialog's list and Open Associated File.
+#include "app/ui/ZephyrumApp.h"
+
+#include "app/ui/DocumentManager.h"
+#include "app/ui/ShellPrompts.h"
+#include "document/TextDoc.h"
+#include "syntax/LanguageMgr.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace zephyrum {
+
+bool CZephyrumApp::discoverSyntaxFiles()
+{
+    std::string noFiles;
+    const std::string programFolder = CLanguageMgr::ProgramFolder();
+    bool found = m_languages->LoadFromStandardPlaces(programFolder, &noFiles);
+    // An editor installed under any prefix keeps its language files in <prefix>/share.
+    if (!found)
+        found = m_languages->LoadAll(programFolder + "/../share/zephyrum/Syntax");
+    CTextDoc::setLanguageChooser([this](std::string_view path) -> const CLanguage * {
+        if (!m_options.useSyntax)
+            return nullptr;
+        const size_t slash = path.rfind('/');
+        return m_languages->FindForFile(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    });
+    if (!found) {
+        m_prompts->ask(QString::fromStdString(noFiles), CShellPrompts::Icon::Information, CShellPrompts::Ok);
+        return false;
+    }
+    if (const std::string errors = m_languages->ErrorMessage(); !errors.empty())
+        m_prompts->ask(QString::fromStdString(errors), CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
+    return true;
+}
+
+std::vector<std::pair<QString, QStringList>> CZephyrumApp::languageFilterEntries() const
+{
+    std::vector<std::pair<QString, QStringList>> entries;
+    for (const auto &language : m_languages->Languages()) {
+        QStringList extensions;
+        for (const std::string &ext : language->Extensions()) {
+            const QString e = QString::fromStdString(ext);
+            extensions.append(e.startsWith(QLatin1Char('.')) ? e.mid(1) : e);
+        }
+        if (!extensions.isEmpty())
+            entries.emplace_back(QString::fromStdString(language->Name()), extensions);
+    }
+    return entries;
+}
+
+LanguageChoices CZephyrumApp::languageChoices() const
+{
+    LanguageChoices choices;
+    choices.noneName = QStringLiteral("(none)");
+    for (const auto &language : m_languages->Languages())
+        choices.languages.emplace_back(QString::fromStdString(language->Name()), language.get());
+    return choices;
+}
+
+void CZephyrumApp::openAssociatedFile(CTextDoc &doc)
+{
+    // The extension is taken from the file name only: a dot in a folder name is no extension. A
+    // document from an FTP site has no local neighbours to look for.
+    const CLanguage *language = doc.language();
+    const QString path = QFile::decodeName(QByteArray::fromStdString(doc.pathName()));
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (!language || doc.hasFtpOrigin() || path.isEmpty() || dot < 0) {
+        QApplication::beep();
+        return;
+    }
+    const QString stem = info.absolutePath() + QLatin1Char('/') + name.left(dot);
+    const QString own = name.mid(dot).toLower();
+    for (const std::string &ext : language->Extensions()) {
+        QString e = QString::fromStdString(ext);
+        if (!e.startsWith(QLatin1Char('.')))
+            e.prepend(QLatin1Char('.'));
+        if (e.toLower() == own)
+            continue;
+        const QString candidate = stem + e;
+        if (!QFileInfo(candidate).isFile())
+            continue;
+        if (!openDocumentFile(candidate))
+            m_prompts->ask(QStringLiteral("Surprisingly, I can't open file\n\"%1\".\nMaybe someone else has it open?")
+                               .arg(candidate),
+                           CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
+        return;
+    }
+    QApplication::beep();
+}
+
+} // namespace zephyrum

@@ -1,0 +1,300 @@
+#include "app/ui/DocumentManager.h"
+
+#include "app/ui/ShellPrompts.h"
+#include "app/ui/TextChildFrame.h"
+#include "document/TextDoc.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace zephyrum {
+
+struct CDocumentManager::Entry {
+    std::unique_ptr<CTextDoc> doc;
+    std::vector<CTextChildFrame *> frames; // open windows
+    std::vector<CTextChildFrame *> alive;  // windows not deleted yet, closed ones included
+};
+
+CDocumentManager::CDocumentManager(QMdiArea &mdi, CShellPrompts &prompts, QObject *parent)
+    : QObject(parent), m_mdi(mdi), m_prompts(prompts)
+{
+}
+
+CDocumentManager::~CDocumentManager()
+{
+    // Windows go first: their views still refer to the documents.
+    for (auto *list : {&m_entries, &m_closing})
+        for (auto &e : *list)
+            for (CTextChildFrame *f : std::vector<CTextChildFrame *>(e->alive)) {
+                disconnect(f, nullptr, this, nullptr);
+                delete f;
+            }
+}
+
+CDocumentManager::Entry *CDocumentManager::entryOf(const CTextDoc &doc) const
+{
+    for (const auto &e : m_entries)
+        if (e->doc.get() == &doc)
+            return e.get();
+    return nullptr;
+}
+
+CTextDoc *CDocumentManager::newDocument()
+{
+    auto entry = std::make_unique<Entry>();
+    entry->doc = std::make_unique<CTextDoc>(m_tabSize ? m_tabSize() : 5);
+    entry->doc->setTitle("Text" + std::to_string(++m_untitledCounter));
+    CTextDoc *doc = entry->doc.get();
+    m_entries.push_back(std::move(entry));
+    createFrame(*doc);
+    return doc;
+}
+
+CTextDoc *CDocumentManager::openDocument(const QString &rawPath)
+{
+    const QString path = QDir::cleanPath(QFileInfo(rawPath).absoluteFilePath());
+    if (CTextDoc *open = findDocument(path)) {
+        activate(*open);
+        return open;
+    }
+    // Folders and devices are refused before anything reads them (a pipe would block for ever).
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const QString text = S_ISDIR(st.st_mode)
+                                 ? QStringLiteral("\"%1\" is a folder, not a file.").arg(path)
+                                 : QStringLiteral("\"%1\" is not a regular file (a device, pipe or socket).").arg(path);
+        m_prompts.ask(text, CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
+        return nullptr;
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->doc = std::make_unique<CTextDoc>(m_tabSize ? m_tabSize() : 5);
+    if (!entry->doc->openDocument(native.toStdString(), m_prompts))
+        return nullptr;
+    CTextDoc *doc = entry->doc.get();
+    m_entries.push_back(std::move(entry));
+    createFrame(*doc);
+    Q_EMIT documentOpened(doc, path);
+    return doc;
+}
+
+CTextChildFrame *CDocumentManager::newWindow(CTextDoc &doc)
+{
+    return entryOf(doc) ? createFrame(doc) : nullptr;
+}
+
+CTextChildFrame *CDocumentManager::createFrame(CTextDoc &doc)
+{
+    auto *frame = new CTextChildFrame(doc);
+    Entry *entry = entryOf(doc);
+    entry->frames.push_back(frame);
+    entry->alive.push_back(frame);
+    frame->setCloseCheck([this](CTextChildFrame *f) { return canCloseFrame(f); });
+    connect(frame, &CTextChildFrame::closed, this, &CDocumentManager::frameClosed);
+    connect(frame, &QObject::destroyed, this, [this, frame] { frameDestroyed(frame); });
+    connect(frame, &CTextChildFrame::titleChanged, this, &CDocumentManager::windowsChanged);
+    m_mdi.addSubWindow(frame);
+    Q_EMIT frameCreated(frame);
+    renumberFrames(doc);
+    frame->showMaximized();
+    frame->widget()->setFocus();
+    Q_EMIT windowsChanged();
+    return frame;
+}
+
+void CDocumentManager::renumberFrames(const CTextDoc &doc)
+{
+    Entry *entry = entryOf(doc);
+    if (!entry)
+        return;
+    const bool several = entry->frames.size() > 1;
+    for (size_t i = 0; i < entry->frames.size(); ++i)
+        entry->frames[i]->updateTitle(several ? static_cast<int>(i) + 1 : 0);
+}
+
+bool CDocumentManager::canCloseFrame(CTextChildFrame *frame)
+{
+    Entry *entry = entryOf(frame->document());
+    if (!entry || entry->frames.size() > 1)
+        return true;
+    return saveModified(frame->document());
+}
+
+void CDocumentManager::frameClosed(CTextChildFrame *frame)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        auto &frames = (*it)->frames;
+        auto f = std::find(frames.begin(), frames.end(), frame);
+        if (f == frames.end())
+            continue;
+        frames.erase(f);
+        if (frames.empty()) {
+            // The last window went: the document closes now and is freed with its last view.
+            m_closing.push_back(std::move(*it));
+            m_entries.erase(it);
+            CTextDoc *doc = m_closing.back()->doc.get();
+            Q_EMIT documentClosing(doc);
+            doc->onCloseDocument();
+        } else {
+            renumberFrames(*(*it)->doc);
+        }
+        Q_EMIT windowsChanged();
+        return;
+    }
+}
+
+void CDocumentManager::frameDestroyed(CTextChildFrame *frame)
+{
+    frameClosed(frame); // deleted without a close (the frame went with the main window)
+    for (auto &e : m_entries)
+        e->alive.erase(std::remove(e->alive.begin(), e->alive.end(), frame), e->alive.end());
+    for (auto it = m_closing.begin(); it != m_closing.end(); ++it) {
+        auto &alive = (*it)->alive;
+        alive.erase(std::remove(alive.begin(), alive.end(), frame), alive.end());
+        if (alive.empty()) {
+            m_closing.erase(it);
+            return;
+        }
+    }
+}
+
+std::vector<CTextDoc *> CDocumentManager::documents() const
+{
+    std::vector<CTextDoc *> docs;
+    for (const auto &e : m_entries)
+        docs.push_back(e->doc.get());
+    return docs;
+}
+
+CTextDoc *CDocumentManager::findDocument(const QString &path) const
+{
+    const std::string wanted = QFile::encodeName(path).toStdString();
+    for (const auto &e : m_entries)
+        if (!e->doc->pathName().empty() && e->doc->pathName() == wanted)
+            return e->doc.get();
+    return nullptr;
+}
+
+CTextChildFrame *CDocumentManager::activeFrame() const
+{
+    return qobject_cast<CTextChildFrame *>(m_mdi.currentSubWindow());
+}
+
+CTextDoc *CDocumentManager::activeDocument() const
+{
+    CTextChildFrame *frame = activeFrame();
+    return frame ? &frame->document() : nullptr;
+}
+
+std::vector<CTextChildFrame *> CDocumentManager::framesOf(const CTextDoc &doc) const
+{
+    const Entry *entry = entryOf(doc);
+    return entry ? entry->frames : std::vector<CTextChildFrame *>{};
+}
+
+void CDocumentManager::activate(CTextDoc &doc)
+{
+    const auto frames = framesOf(doc);
+    if (frames.empty())
+        return;
+    m_mdi.setActiveSubWindow(frames.front());
+    frames.front()->widget()->setFocus();
+}
+
+bool CDocumentManager::saveModified(CTextDoc &doc)
+{
+    if (!doc.isModified())
+        return true;
+    const QString name = doc.pathName().empty() ? QString::fromStdString(doc.name())
+                                                : QFile::decodeName(QByteArray::fromStdString(doc.pathName()));
+    const int answer = m_prompts.ask(QStringLiteral("Save changes to %1?").arg(name), CShellPrompts::Icon::Exclamation,
+                                     CShellPrompts::Yes | CShellPrompts::No | CShellPrompts::Cancel);
+    if (answer == CShellPrompts::Cancel)
+        return false;
+    if (answer == CShellPrompts::No)
+        return true;
+    return save(doc);
+}
+
+bool CDocumentManager::save(CTextDoc &doc)
+{
+    if (doc.pathName().empty() || doc.isReadOnly() || doc.hasFtpOrigin())
+        return saveAs(doc, true);
+    const std::string path = doc.pathName();
+    if (!doc.saveDocument(path, m_prompts))
+        return false;
+    Q_EMIT documentSaved(&doc, QFile::decodeName(QByteArray::fromStdString(path)));
+    return true;
+}
+
+bool CDocumentManager::saveAs(CTextDoc &doc, bool replace)
+{
+    QString path = QFile::decodeName(
+        QByteArray::fromStdString(doc.proposedSaveAsName(replace, QFile::encodeName(QDir::currentPath()).toStdString())));
+    int format = doc.format();
+    if (!m_prompts.saveAs(path, format))
+        return false;
+    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(path).isDir()) {
+        m_prompts.ask(QStringLiteral("\"%1\" is a folder, not a file.").arg(path), CShellPrompts::Icon::Exclamation,
+                      CShellPrompts::Ok);
+        return false;
+    }
+    if (!doc.saveAs(QFile::encodeName(path).toStdString(), format, replace, m_prompts))
+        return false;
+    renumberFrames(doc);
+    Q_EMIT documentSaved(&doc, path);
+    Q_EMIT windowsChanged();
+    return true;
+}
+
+bool CDocumentManager::saveAll()
+{
+    bool all = true;
+    for (CTextDoc *doc : documents())
+        if (doc->isModified() && !save(*doc))
+            all = false;
+    return all;
+}
+
+bool CDocumentManager::saveAllModified()
+{
+    for (CTextDoc *doc : documents())
+        if (!saveModified(*doc))
+            return false;
+    return true;
+}
+
+void CDocumentManager::closeDocument(CTextDoc &doc)
+{
+    for (CTextChildFrame *frame : framesOf(doc))
+        frame->closeWithoutAsking();
+}
+
+bool CDocumentManager::closeAll()
+{
+    if (!saveAllModified())
+        return false;
+    for (CTextDoc *doc : documents())
+        closeDocument(*doc);
+    return true;
+}
+
+void CDocumentManager::checkExternalChanges(bool autoReload)
+{
+    if (m_checking)
+        return;
+    m_checking = true;
+    // The list may change while a question is open (a hand-over can close nothing, but be safe).
+    for (CTextDoc *doc : documents())
+        if (entryOf(*doc) && !doc->pathName().empty() && !doc->hasFtpOrigin())
+            doc->checkForExternalChange(autoReload, m_prompts);
+    m_checking = false;
+}
+
+} // namespace zephyrum

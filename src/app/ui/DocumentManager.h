@@ -1,0 +1,90 @@
+#pragma once
+// The text documents of the program and their windows: new, open (an open file is activated, not
+// read twice), a second window, save, save as, save all, close and close all, and the check for
+// files changed by another program. Every question goes through CShellPrompts.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CTextDoc;
+class QMdiArea;
+
+namespace zephyrum {
+
+class CShellPrompts;
+class CTextChildFrame;
+
+class CDocumentManager : public QObject {
+    Q_OBJECT
+public:
+    CDocumentManager(QMdiArea &mdi, CShellPrompts &prompts, QObject *parent = nullptr);
+    ~CDocumentManager() override;
+
+    // The tab size new documents get (the TabSize preference).
+    void setTabSizeSource(std::function<int()> source) { m_tabSize = std::move(source); }
+
+    // A new, empty document ("Text1", "Text2" ...) in a new window.
+    CTextDoc *newDocument();
+    // Opens the file in a window, or activates the window that shows it already. Null when the
+    // file cannot be opened; the user was told why.
+    CTextDoc *openDocument(const QString &path);
+    // Another window on the document.
+    CTextChildFrame *newWindow(CTextDoc &doc);
+
+    std::vector<CTextDoc *> documents() const;
+    CTextDoc *findDocument(const QString &path) const;
+    CTextDoc *activeDocument() const;
+    CTextChildFrame *activeFrame() const;
+    std::vector<CTextChildFrame *> framesOf(const CTextDoc &doc) const;
+    void activate(CTextDoc &doc);
+
+    // Asks "Save changes to %s?" for a modified document; false when the user cancels or the
+    // save fails.
+    bool saveModified(CTextDoc &doc);
+    // Untitled and read-only files go to Save As; others are saved under their path.
+    bool save(CTextDoc &doc);
+    bool saveAs(CTextDoc &doc, bool replace = true);
+    // Saves every modified document through save(); false when one failed or was cancelled.
+    bool saveAll();
+    // Asks about every modified document; false as soon as the user cancels.
+    bool saveAllModified();
+    // Closes every window of the document without asking.
+    void closeDocument(CTextDoc &doc);
+    // Asks to save, then closes every document; false (nothing more closed) when cancelled.
+    bool closeAll();
+
+    // For every document with a path, checks whether its file changed on disk. Not re-entered
+    // while a check (with its questions) runs.
+    void checkExternalChanges(bool autoReload);
+
+Q_SIGNALS:
+    void documentOpened(CTextDoc *doc, const QString &path);
+    void documentSaved(CTextDoc *doc, const QString &path);
+    void documentClosing(CTextDoc *doc);
+    void windowsChanged();
+    // A new window: the application connects its view to the status bar and commands.
+    void frameCreated(CTextChildFrame *frame);
+
+private:
+    struct Entry;
+    CTextChildFrame *createFrame(CTextDoc &doc);
+    bool canCloseFrame(CTextChildFrame *frame);
+    void frameClosed(CTextChildFrame *frame);
+    void frameDestroyed(CTextChildFrame *frame);
+    void renumberFrames(const CTextDoc &doc);
+    Entry *entryOf(const CTextDoc &doc) const;
+
+    QMdiArea &m_mdi;
+    CShellPrompts &m_prompts;
+    std::function<int()> m_tabSize;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    // Closed documents whose windows are not deleted yet (their views still refer to them).
+    std::vector<std::unique_ptr<Entry>> m_closing;
+    int m_untitledCounter = 0;
+    bool m_checking = false;
+};
+
+} // namespace zephyrum

@@ -1,0 +1,84 @@
+#include "app/ui/TextChildFrame.h"
+
+#include "document/Hint.h"
+#include "document/TextDoc.h"
+#include "document/View.h"
+#include "view/TextView.h"
+
+#include <QCloseEvent>
+
+namespace zephyrum {
+
+// Hears the document's title changes (modified mark, new path) for the window title.
+class CTextChildFrame::TitleWatcher : public CView {
+public:
+    explicit TitleWatcher(CTextChildFrame &frame) : m_frame(frame) {}
+    void onUpdate(const CHint &hint) override
+    {
+        if (hint.code == CHint::Saved)
+            onTitleChanged();
+    }
+    void onTitleChanged() override { m_frame.updateTitle(m_frame.m_number); }
+
+private:
+    CTextChildFrame &m_frame;
+};
+
+CTextChildFrame::CTextChildFrame(CTextDoc &doc, QWidget *parent) : QMdiSubWindow(parent), m_doc(doc)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *view = new CTextView(&doc, this);
+    setWidget(view);
+    setFocusProxy(view);
+    m_watcher = std::make_unique<TitleWatcher>(*this);
+    doc.addView(m_watcher.get());
+    updateTitle(0);
+}
+
+CTextView *CTextChildFrame::view() const
+{
+    return static_cast<CTextView *>(widget());
+}
+
+CTextChildFrame::~CTextChildFrame()
+{
+    m_doc.removeView(m_watcher.get());
+}
+
+void CTextChildFrame::updateTitle(int number)
+{
+    m_number = number;
+    QString title = QString::fromStdString(m_doc.title());
+    if (number > 0) {
+        // "name:2 *": the window number goes before the modified mark.
+        const bool marked = title.endsWith(QLatin1String(" *"));
+        if (marked)
+            title.chop(2);
+        title += QStringLiteral(":%1").arg(number);
+        if (marked)
+            title += QStringLiteral(" *");
+    }
+    if (title != windowTitle()) {
+        setWindowTitle(title);
+        Q_EMIT titleChanged();
+    }
+}
+
+void CTextChildFrame::closeWithoutAsking()
+{
+    m_forceClose = true;
+    close();
+}
+
+void CTextChildFrame::closeEvent(QCloseEvent *event)
+{
+    if (!m_forceClose && m_closeCheck && !m_closeCheck(this)) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closed(this);
+}
+
+} // namespace zephyrum

@@ -1,0 +1,145 @@
+#pragma once
+// The application object: start-up in its fixed order, the single-instance hand-over, the
+// shell-command step, the recent-file list, the application's commands (New, Open, Save All, Close
+// All, Preferences ...), the close request and the exit order.
+//
+// Start-up order (each step that belongs to a subsystem not built yet is a named seam below):
+//   command line -> automation (seam) -> start-up lock -> settings root -> preferences -> running
+//   instance? hand over : listen -> find settings, file history, workspace manager (seams) ->
+//   recent files -> page setup, user tools (seams) -> text template -> main frame -> FTP profiles
+//   (seam) -> syntax languages -> shell command -> show the window -> release the lock.
+#include "app/CommandLine.h"
+#include "app/RecentFileList.h"
+#include "app/ui/FilePropertiesDialog.h"
+#include "app/ui/ShellPrompts.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CLanguageMgr;
+class CTextDoc;
+
+namespace zephyrum {
+
+class CCommandRegistry;
+class CDocumentManager;
+class CMainFrame;
+class CShellPrompts;
+class CSingleInstance;
+class CStartupLock;
+class CTextChildFrame;
+
+class CZephyrumApp : public QObject {
+    Q_OBJECT
+public:
+    // The shell's view of the preferences it acts on.
+    struct Options {
+        bool singleInstance = false;
+        bool autoReloadFiles = false;
+        bool reloadLastProject = true;
+        int mrus = 4;
+        bool tabbedMdi = true;
+        bool multilineTabs = true;
+        int mtiLocation = 0;
+        int tabSize = 5;
+        bool useSyntax = true;
+    };
+
+    // prompts: null for the real dialogs.
+    explicit CZephyrumApp(std::unique_ptr<CShellPrompts> prompts = nullptr, QObject *parent = nullptr);
+    ~CZephyrumApp() override;
+
+    // Runs start-up with the words after the program name. False: end at once with exitCode().
+    bool startup(const QStringList &args);
+    int exitCode() const { return m_exitCode; }
+    // The exit steps: saves and frees in order.
+    void exit();
+
+    // The shell-command step; also run for every hand-over received.
+    bool shellCommand(const CCommandLineInfo &info);
+    // A hand-over: the command-line text of a second start.
+    bool receiveHandOver(const QByteArray &text);
+    // The main frame asks this before it closes; true when it may.
+    bool closeRequest();
+
+    // Opens the file as the Open dialog, the command line and a hand-over do.
+    CTextDoc *openDocumentFile(const QString &path);
+
+    CMainFrame *mainFrame() const { return m_frame.get(); }
+    CCommandRegistry &commands() const { return *m_commands; }
+    CDocumentManager &documents() const { return *m_docs; }
+    CShellPrompts &prompts() const { return *m_prompts; }
+    CLanguageMgr &languages() const { return *m_languages; }
+    const Options &options() const { return m_options; }
+    bool firstInstance() const { return m_firstInstance; }
+    CRecentFileList *recentFiles() const { return m_recent.get(); }
+    // The extension the Open dialog remembers ("txt" at first).
+    const QString &lastOpenExtension() const { return m_lastExtension; }
+
+    // The Open dialog's filter list and the filter to preselect for the remembered extension.
+    QStringList openFilters(QString &selected) const;
+
+    // One Open-dialog filter per loaded language: its name and its extensions.
+    std::vector<std::pair<QString, QStringList>> languageFilterEntries() const;
+    // The languages the Properties dialog offers.
+    LanguageChoices languageChoices() const;
+    // Opens the file of the same name with the next extension the document's language claims.
+    void openAssociatedFile(CTextDoc &doc);
+
+    // Reads the preferences again and applies them (tabs and so on) without closing a document.
+    void applyPreferences();
+
+    // Seams for subsystems that arrive later; each is optional.
+    std::function<bool()> reloadLastProject;      // reopens the project named by "Last project"
+    std::function<bool(const QString &)> restoreWorkspace; // restores the named workspace
+    std::function<bool(const QString &)> saveWorkspace;    // saves it; false refuses the close
+    std::function<QString()> openProjectPath;     // the open project's path, empty when none
+    std::function<bool(const QString &)> openProject; // opens a ".prj" file
+
+    // Where the user manual lies (the installed or the source copy), empty when not found.
+    static QString manualPath();
+
+Q_SIGNALS:
+    void statusMessage(const QString &text);
+
+private:
+    void loadOptions();
+    bool discoverSyntaxFiles();
+    void registerCommands();
+    void connectView(CTextChildFrame *frame);
+    void installViewOptions();
+    void onPreferencesChanged(int hint);
+    void loadFrameState();
+    void saveFrameState();
+    void saveKeyboardMap();
+    void loadRecentFiles();
+    void saveRecentFiles();
+    void onOpen();
+    void onAbout();
+    void onHelpContents();
+    void bringToFront();
+    bool isRunning() const;
+
+    std::unique_ptr<CShellPrompts> m_prompts;
+    std::unique_ptr<CCommandRegistry> m_commands;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CDocumentManager> m_docs;
+    std::unique_ptr<CSingleInstance> m_instance;
+    std::unique_ptr<CRecentFileList> m_recent;
+    std::unique_ptr<CLanguageMgr> m_languages;
+    Options m_options;
+    CCommandLineInfo m_cmdInfo;
+    QString m_lastExtension = QStringLiteral("txt");
+    int m_preferencesListener = 0;
+    bool m_firstInstance = true;
+    bool m_exited = false;
+    int m_exitCode = 0;
+};
+
+} // namespace zephyrum

@@ -1,0 +1,76 @@
+#pragma once
+// Answers the shell's questions from a script and records what was asked.
+#include "app/ui/ShellPrompts.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace ztest {
+
+class ScriptedPrompts : public zephyrum::CShellPrompts {
+public:
+    struct Asked {
+        QString text;
+        Icon icon;
+        int buttons;
+        int defaultButton;
+    };
+
+    // Answers for ask(), in order; when none is left, the box is "closed" (Cancel, else No, else Ok).
+    std::deque<int> answers;
+    std::vector<Asked> asked;
+    // What the Open dialog returns and the filter it saw preselected.
+    QStringList openResult;
+    QStringList lastFilters;
+    QString lastSelectedFilter;
+    // What Save As returns: a path (empty = Cancel) and a format (-1 = keep the proposed one).
+    std::deque<std::pair<QString, int>> saveAsResults;
+    QString lastProposedName;
+    int lastProposedFormat = -1;
+    std::vector<QString> statusTexts;
+
+    int ask(const QString &text, Icon icon, int buttons, int defaultButton) override
+    {
+        asked.push_back({text, icon, buttons, defaultButton});
+        if (!answers.empty()) {
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+    }
+    QStringList openFiles(const QString &, const QStringList &filters, QString &selectedFilter) override
+    {
+        lastFilters = filters;
+        lastSelectedFilter = selectedFilter;
+        return openResult;
+    }
+    bool saveAs(QString &path, int &format) override
+    {
+        lastProposedName = path;
+        lastProposedFormat = format;
+        if (saveAsResults.empty())
+            return false;
+        auto [p, f] = saveAsResults.front();
+        saveAsResults.pop_front();
+        if (p.isEmpty())
+            return false;
+        path = p;
+        if (f >= 0)
+            format = f;
+        return true;
+    }
+    void status(const std::string &text) override
+    {
+        statusTexts.push_back(QString::fromStdString(text));
+        CShellPrompts::status(text);
+    }
+    void refuse() override {}
+
+    QString lastText() const { return asked.empty() ? QString() : asked.back().text; }
+};
+
+} // namespace ztest
