@@ -415,8 +415,22 @@ void CTextDoc::setHistoryHook(HistoryHook hook)
 
 void CTextDoc::onCloseDocument()
 {
+    tellHistory();
+}
+
+void CTextDoc::tellHistory()
+{
     if (historyHook())
         historyHook()(*this);
+}
+
+void CTextDoc::changeFormat(std::int32_t format)
+{
+    if (format == m_format)
+        return;
+    m_format = format;
+    noteEdit();
+    closeEdit();
 }
 
 CTextDoc::SaveAction CTextDoc::saveAction() const

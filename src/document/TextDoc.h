@@ -53,6 +53,9 @@ public:
     // ---- Document settings --------------------------------------------------------------------
     std::int32_t format() const { return m_format; }
     void setFormat(std::int32_t format) { m_format = format; }
+    // A new format chosen for a loaded text: a save would now write other bytes, so the document
+    // counts as modified.
+    void changeFormat(std::int32_t format);
     std::int32_t tabSize() const { return m_tabSize; }
     void setTabSize(std::int32_t tabSize) { m_tabSize = tabSize; }
     const CLanguage *language() const { return m_language; }
@@ -138,6 +141,8 @@ public:
     static void setHistoryHook(HistoryHook hook);
     // When the document closes: the file history records it (its bookmark list included).
     void onCloseDocument();
+    // Tells the file history about the document now (after its settings changed).
+    void tellHistory();
 
     // ---- Save point ---------------------------------------------------------------------------
     // The document is unmodified exactly when its text is the one last loaded or saved. Every

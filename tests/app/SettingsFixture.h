@@ -5,17 +5,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (const char *before = ::getenv("ZEPHYRUM_CONFIG_DIR"))
+            m_before = before;
         // A helper process started by a test works in its parent's store.
         if (!::getenv("ZEPHYRUM_CHILD_WRITER"))
             ::setenv("ZEPHYRUM_CONFIG_DIR", m_dir.path().c_str(), 1);
     }
-    void TearDown() override { ::unsetenv("ZEPHYRUM_CONFIG_DIR"); }
+    void TearDown() override
+    {
+        if (m_before)
+            ::setenv("ZEPHYRUM_CONFIG_DIR", m_before->c_str(), 1);
+        else
+            ::unsetenv("ZEPHYRUM_CONFIG_DIR");
+    }
 
     std::string storeFile() const { return (m_dir.path() / "Quintelle" / "Zephyrum.ini").string(); }
 
@@ -31,4 +40,5 @@ protected:
 
     ztest::TempDir m_dir;
     int m_copies = 0;
+    std::optional<std::string> m_before;
 };

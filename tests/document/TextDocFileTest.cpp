@@ -269,3 +269,41 @@ TEST(TextDocFile, AssociatedFileTakesTheExtensionFromTheFileNameOnly)
 }
 
 } // namespace
+
+#include "document/FileProperties.h"
+
+namespace {
+
+TEST(TextDocFile, FilePropertiesDescribeAndApply)
+{
+    ztest::TempDir dir;
+    std::string big;
+    for (int i = 0; i < 1500; ++i)
+        big += "x\n";
+    const std::string path = dir.write("p.txt", big);
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now());
+    CTextDoc doc(4);
+    ScriptedPrompts ui;
+    ASSERT_TRUE(doc.openDocument(path, ui));
+    CFileProperties p = CFileProperties::describe(path, &doc);
+    EXPECT_EQ(p.size, "3,000 bytes 1,500 lines");
+    EXPECT_EQ(p.language, "(none)");
+    EXPECT_EQ(p.format, "UNIX");
+    EXPECT_EQ(p.tabSize, "4");
+    EXPECT_NE(p.lastModified.find_first_of("AP"), std::string::npos) << p.lastModified;
+    EXPECT_EQ(CFileProperties::describe(dir.file("gone"), nullptr).lastModified, "never");
+    EXPECT_EQ(CFileProperties::describe(path, nullptr).format, "(unknown)");
+
+    HintCodes view;
+    doc.addView(&view);
+    EXPECT_FALSE(CFileProperties::apply(doc, 4, nullptr, "UNIX"));
+    EXPECT_TRUE(view.codes.empty());
+    ASSERT_TRUE(CFileProperties::apply(doc, 8, nullptr, "DOS"));
+    EXPECT_EQ(view.codes, std::vector<int>{CHint::PropsChanged});
+    EXPECT_EQ(doc.tabSize(), 8);
+    EXPECT_EQ(doc.format(), TextFormat::Dos);
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(CFileProperties::describe(path, &doc).size, "3,000 bytes 1,500 lines (modified to 5,999 chars)");
+}
+
+} // namespace
