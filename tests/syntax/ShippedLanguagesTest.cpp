@@ -88,8 +88,8 @@ TEST_F(ShippedLanguagesTest, LoadWithoutErrorsAndClaimEachExtensionOnce)
 
     const std::set<std::string> expected = {
         "C", "C++", "C#", "CMake", "CSS", "Diff", "Go", "HTML", "INI", "JSON", "Java", "JavaScript",
-        "Makefile", "Perl", "Python", "Rust", "SCSS", "SQL", "Shell", "TypeScript", "XML", "XML dialects",
-        "YAML"};
+        "Kotlin", "Lua", "Makefile", "Perl", "Python", "Ruby", "Rust", "SCSS", "SQL", "Shell", "TOML",
+        "TypeScript", "XML", "XML dialects", "YAML"};
     std::set<std::string> names;
     std::map<std::string, std::string> owner; // extension (lower case) -> language
     for (const auto &language : s_mgr->Languages()) {
@@ -113,7 +113,8 @@ TEST_F(ShippedLanguagesTest, LoadWithoutErrorsAndClaimEachExtensionOnce)
         {"sample.py", "Python"}, {"sample.rs", "Rust"}, {"sample.sql", "SQL"}, {"sample.sh", "Shell"},
         {"sample.ts", "TypeScript"}, {"sample.xml", "XML"}, {"pom.XML", "XML"}, {"sample.svg", "XML dialects"},
         {"style.xsl", "XML dialects"}, {"sample.json", "JSON"}, {"sample.yaml", "YAML"}, {"ci.yml", "YAML"},
-        {"sample.scss", "SCSS"}, {"theme.less", "SCSS"}, {"README", nullptr}};
+        {"sample.scss", "SCSS"}, {"theme.less", "SCSS"}, {"sample.kt", "Kotlin"}, {"sample.rb", "Ruby"},
+        {"Rakefile.rake", "Ruby"}, {"sample.lua", "Lua"}, {"Cargo.toml", "TOML"}, {"README", nullptr}};
     for (const auto &[file, language] : samples) {
         const CLanguage *found = s_mgr->FindForFile(file);
         if (!language)
@@ -326,6 +327,46 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.yaml", 16, "\"Run the tests\"", Strings},
         {"sample.yaml", 17, "# all of them", Comment},
 
+        {"sample.kt", 3, "/** A shelf that holds", Comment},
+        {"sample.kt", 4, "@JvmInline", Preprocessor},
+        {"sample.kt", 5, "Int", User1},
+        {"sample.kt", 7, "0x20", Numbers},
+        {"sample.kt", 10, "fun", Keyword},
+        {"sample.kt", 11, "// full", Comment},
+        {"sample.kt", 13, "true", User3},
+        {"sample.kt", 17, "Shelf of ${items.size} items", Strings}, // a raw string over three lines
+        {"sample.kt", 23, "1.5f", Numbers},
+
+        {"sample.rb", 1, "# Count the words", Comment},
+        {"sample.rb", 2, "'set'", Strings},
+        {"sample.rb", 5, ":total", User3},
+        {"sample.rb", 8, "@stop", User3},
+        {"sample.rb", 12, "def", Keyword},
+        {"sample.rb", 13, "a-z'", RegularExpression},
+        {"sample.rb", 15, "nil", User3},
+        {"sample.rb", 20, "Usage: ruby words.rb FILE...", Comment}, // between =begin and =end
+        {"sample.rb", 24, "$stdout", User3},
+        {"sample.rb", 24, "File::SEPARATOR", Strings},
+
+        {"sample.lua", 1, "-- Word frequencies", Comment},
+        {"sample.lua", 5, "and counts them. ]]", Comment},
+        {"sample.lua", 6, "function", Keyword},
+        {"sample.lua", 8, "string", User1},
+        {"sample.lua", 8, "\"%a+\"", Strings},
+        {"sample.lua", 11, "nil", User3},
+        {"sample.lua", 12, "0x10", Numbers},
+        {"sample.lua", 17, "'the cat and the hat'", Strings},
+
+        {"sample.toml", 1, "# Package description.", Comment},
+        {"sample.toml", 2, "[package", Keyword},
+        {"sample.toml", 3, "name", Function},
+        {"sample.toml", 5, "2021", Numbers},
+        {"sample.toml", 6, "\"Ann <ann@example.org>\"", Strings},
+        {"sample.toml", 11, "[[bin", Keyword},
+        {"sample.toml", 13, "false", User3},
+        {"sample.toml", 14, "2024-05-01T10:00:00Z", Numbers},
+        {"sample.toml", 17, "A shelf of items,", Strings},
+
         {"sample.sql", 1, "-- Orders per customer", Comment},
         {"sample.sql", 2, "CREATE", Keyword},
         {"sample.sql", 3, "INTEGER", User1},
@@ -432,6 +473,9 @@ TEST_F(ShippedLanguagesTest, MatchEntriesFindMates)
         {"sample.xml", 11, "<dependency>", 15, "</dependency>"},
         {"sample.xml", 16, "</dependencies>", 10, "<dependencies"},
         {"sample.svg", 7, "<linearGradient", 10, "</linearGradient>"},
+        {"sample.lua", 6, "function", 15, "end"},
+        {"sample.lua", 11, "if", 13, "end"},
+        {"sample.rb", 19, "=begin", 21, "=end"},
     };
     for (const Row &row : rows) {
         const std::vector<std::string> lines = readLines(samplePath(row.sample));
