@@ -96,10 +96,14 @@ struct BigView {
     }
 };
 
+// Made on first use, destroyed before the application object goes.
+std::unique_ptr<BigView> g_huge;
+
 BigView &hugeView()
 {
-    static BigView big(2000000);
-    return big;
+    if (!g_huge)
+        g_huge = std::make_unique<BigView>(2000000);
+    return *g_huge;
 }
 
 void sendKey(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -255,5 +259,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_huge.reset();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "syntax/LanguageMgr.h"
 #include "app/ui/CommandIds.h"
 #include "app/ui/CommandRegistry.h"
+#include "view/GotoDialog.h"
 #include "view/KeyCodes.h"
 #include "view/ViewCommands.h"
 #include "view/QtClipboard.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -273,6 +275,23 @@ TEST(TextView, CommandsRouteToTheViewWithTheirEnabling)
     registry.updateAll();
     EXPECT_TRUE(registry.action(cmd::FormatWordWrap)->isChecked());
     registry.setTargetChain({});
+}
+
+TEST(TextView, GotoAcceptsOnlyAnExistingLine)
+{
+    CGotoDialog dialog(3, 10);
+    EXPECT_EQ(dialog.entry()->text(), "3");
+    dialog.show();
+    for (const char *bad : {"0", "11", "x", "", "-2"}) {
+        dialog.entry()->setText(QString::fromLatin1(bad));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << bad;
+        EXPECT_TRUE(dialog.isVisible()) << bad;
+    }
+    dialog.entry()->setText(QStringLiteral(" 10 "));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.line(), 10);
 }
 
 TEST(TextView, StatusGroupsDigits)

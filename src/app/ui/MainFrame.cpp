@@ -1,5 +1,7 @@
 #include "app/ui/MainFrame.h"
 
+#include "view/ViewCommands.h"
+
 #include "app/ui/CommandIds.h"
 #include "app/ui/CommandRegistry.h"
 #include "app/ui/ShellCommands.h"
@@ -43,6 +45,7 @@ CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
 
     if (!m_registry.contains(cmd::FileNew))
         registerShellCommands(m_registry);
+    registerViewCommands(m_registry);
     // Every command's accelerator works anywhere in the frame.
     for (int id : m_registry.ids())
         addAction(m_registry.action(id));
