@@ -83,6 +83,8 @@ void CLineArray::reserveText(CTextLine &line, std::uint32_t capacity)
 {
     if (capacity > MaxLineLength)
         throw std::length_error("line too long");
+    // Never less than the text already there: a borrowed line is copied whole.
+    capacity = std::max(capacity, line.m_length);
     std::uint32_t current = line.capacity();
     if (current != 0 && current >= capacity)
         return;

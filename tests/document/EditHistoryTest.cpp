@@ -238,7 +238,7 @@ TEST_F(Fixture, RandomEditsAlwaysUndoAndRedo)
     };
     const std::string pieces[] = {"x", "\n", "ab\ncd", "\r\n", "  ", "\t", std::string(1, '\0'), "zz\rq"};
     for (int round = 0; round < 20; ++round) {
-        load("first line\n  second\n\tthird\nfourth\n");
+        load("first line\n  second\n\tthird\nfourth\n" + std::string(120, 'L') + "\n");
         history.undoStack().clear();
         history.redoStack().clear();
         history.undoStack().setLimit(1000);

@@ -1,4 +1,5 @@
 #include "document/LineArray.h"
+#include "document/TextFile.h"
 #include "document/TextFormat.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,26 @@ TEST(LineArray, ScatteredEditsMatchAModel)
     CLineArray moved(std::move(a));
     EXPECT_EQ(moved.lineCount(), std::int32_t(model.size()));
     EXPECT_EQ(a.lineCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Lines read from a file share one block until edited; an edit in the middle of a long one must
+// copy all of it.
+TEST(LineArray, EditingTheMiddleOfALongBorrowedLine)
+{
+    const std::string longLine(200, 'a');
+    CLineArray a;
+    TextFile::split(longLine + "\n" + longLine + "\n", a);
+    CTextPos pos{0, 10};
+    a.insertText(pos, "X\nY");
+    EXPECT_EQ(a.text(0), std::string(10, 'a') + "X");
+    EXPECT_EQ(a.text(1), "Y" + std::string(190, 'a'));
+    a.deleteChar(2, 100);
+    a.overwriteChar('Z', 2, 150);
+    EXPECT_EQ(a.text(2), std::string(150, 'a') + "Z" + std::string(48, 'a'));
 }
 
 } // namespace

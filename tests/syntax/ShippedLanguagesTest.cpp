@@ -176,15 +176,19 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.py", 31, "1.5e-3", Numbers},
 
         {"sample.sh", 2, "# Back up the given folders", Comment},
-        {"sample.sh", 5, "${BACKUP_DIR", Preprocessor},
-        {"sample.sh", 6, "$(date", Preprocessor},
+        {"sample.sh", 5, "${BACKUP_DIR", User3},
+        {"sample.sh", 6, "$", User3},
         {"sample.sh", 8, "usage", Function},
         {"sample.sh", 9, "\"usage: $0 folder...\"", Strings},
-        {"sample.sh", 13, "$#", Preprocessor}, // not a comment
+        {"sample.sh", 13, "$#", User3}, // not a comment
+        {"sample.sh", 13, "0", Numbers},
         {"sample.sh", 14, "for", Keyword},
         {"sample.sh", 23, "'saved'", Strings},
         {"sample.sh", 23, "# ok", Comment},
         {"sample.sh", 25, "\"${#} folders, status $?\"", Strings},
+        {"sample.sh", 26, "$0", User3},
+        {"sample.sh", 26, "\")\"", Strings}, // the quote after $0 closes the inner string
+        {"sample.sh", 26, "# quoted twice", Comment},
 
         {"Sample.java", 7, " * Keeps the items of one shelf.", Comment},
         {"Sample.java", 9, "@SuppressWarnings", Preprocessor},

@@ -23,3 +23,4 @@ for dir in "$@"; do
     tar -czf "$target/$name-$stamp.tar.gz" "$dir" 2>/dev/null && echo 'saved' # ok
 done
 echo "${#} folders, status $?"
+here="$(dirname "$0")"; echo "$here"  # quoted twice
