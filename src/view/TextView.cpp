@@ -115,11 +115,8 @@ CTextView::CTextView(CTextDoc *doc, QWidget *parent)
     updateScrollSizes();
 }
 
-CTextView::~CTextView()
-{
-    if (m_doc)
-        m_doc->removeView(this);
-}
+// The document forgets the view in CView's destructor (unless the document went first).
+CTextView::~CTextView() = default;
 
 // ---- Options and metrics --------------------------------------------------------------------------
 

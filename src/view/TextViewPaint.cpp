@@ -186,7 +186,7 @@ void CTextView::paintEvent(QPaintEvent *event)
     const int lh = m_geo.lineHeight;
     const int cw = m_geo.charWidth;
     const int lines = m_doc->lineCount();
-    int y = clip.top() / lh * lh;
+    int y = m_geo.yOfLine(0); // with no lines the end-of-text line is at the top
 
     if (lines > 0) {
         const int first = m_geo.firstLineIn(clip.top());
@@ -224,7 +224,8 @@ void CTextView::paintEvent(QPaintEvent *event)
     }
 
     if (y <= clip.bottom()) {
-        p.fillRect(QRect(clip.left(), y, clip.width(), clip.bottom() + 1 - y), normal.background);
+        const int from = std::max(y, clip.top());
+        p.fillRect(QRect(clip.left(), from, clip.width(), clip.bottom() + 1 - from), normal.background);
         if (lines * lh - m_geo.scroll.y <= clip.bottom() + 1) {
             p.setPen(margin.foreground);
             p.drawLine(clip.left(), y, clip.right(), y);

@@ -153,7 +153,8 @@ TEST(TextView, PageDownAndCtrlScroll)
     EXPECT_GE(f.view->caret().line, f.view->scrollPosition().y / f.view->geometry().lineHeight);
     f.view->goToLine(150);
     EXPECT_EQ(f.view->caret(), (CTextPos{150, 0}));
-    EXPECT_TRUE(f.view->geometry().lineVisible(150));
+    const int lh = f.view->geometry().lineHeight;
+    EXPECT_EQ(f.view->scrollPosition().y, (150 - f.view->viewport()->height() / 2 / lh) * lh); // centred
 }
 
 TEST(TextView, ClicksTabsGutterAndWords)

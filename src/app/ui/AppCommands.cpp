@@ -2,6 +2,7 @@
 #include "app/ui/ZephyrumApp.h"
 
 #include "app/Numbers.h"
+#include "app/Preferences.h"
 #include "app/ui/CommandIds.h"
 #include "app/ui/CommandRegistry.h"
 #include "app/ui/DocumentManager.h"
@@ -144,6 +145,29 @@ void CZephyrumApp::registerCommands()
                 m_docs->newWindow(*doc);
         },
         needDoc);
+    // The tab preferences as commands: they are saved and applied like a preferences page does.
+    r.setHandler(
+        cmd::WindowTabbed,
+        [] {
+            CPreferences &p = AppPreferences();
+            p.tabbedMdi = !p.tabbedMdi;
+            p.BroadcastChange(1);
+        },
+        [](CCmdUI &ui) { ui.setCheck(AppPreferences().tabbedMdi); });
+    for (int location = 0; location < 4; ++location) {
+        r.setHandler(
+            cmd::WindowTabsTop + location,
+            [location] {
+                CPreferences &p = AppPreferences();
+                p.mtiLocation = static_cast<std::uint32_t>(location);
+                p.tabbedMdi = true;
+                p.BroadcastChange(1);
+            },
+            [location](CCmdUI &ui) {
+                const CPreferences &p = AppPreferences();
+                ui.setCheck(p.tabbedMdi && p.mtiLocation == static_cast<std::uint32_t>(location));
+            });
+    }
     r.setHandler(cmd::WindowWindows, [this] { CWindowsDialog::run(*m_docs, m_frame.get()); },
                  [this](CCmdUI &ui) { ui.enable(!m_docs->documents().empty()); });
     r.setHandler(cmd::ViewCustomise, [this] {

@@ -63,6 +63,11 @@ enum : int {
     ViewCustomise = 34013,
     ViewKeyboardMap = 34014,
     WindowWindows = 34020,
+    WindowTabsTop = 34021, // the four document-tab positions, in "MTI location" order
+    WindowTabsLeft = 34022,
+    WindowTabsBottom = 34023,
+    WindowTabsRight = 34024,
+    WindowTabbed = 34025,
     UserToolbarFirst = 34030, // ten user toolbars
     UserToolbarLast = 34039,
 };

@@ -122,6 +122,8 @@ void CMainFrame::createPanes()
     m_outputPane->setWidget(new QWidget(m_outputPane));
     m_outputPane->setAllowedAreas(Qt::AllDockWidgetAreas);
     addDockWidget(Qt::BottomDockWidgetArea, m_outputPane);
+    resizeDocks({m_workspacePane}, {200}, Qt::Horizontal);
+    resizeDocks({m_outputPane}, {120}, Qt::Vertical);
 }
 
 void CMainFrame::showPane(QDockWidget *pane, bool show)

@@ -58,6 +58,11 @@ const CommandSpec kShellCommands[] = {
     {cmd::WindowNext, "WindowNext", "Ne&xt Window", "Ctrl+Tab; Ctrl+F6", "Switch to the next window", "Window", "&Window"},
     {cmd::WindowPrevious, "WindowPrevious", "&Previous Window", "Ctrl+Shift+Tab; Ctrl+Shift+F6", "Switch to the previous window", "Window", "&Window"},
     {cmd::WindowWindows, "WindowWindows", "&Windows...", "", "Manage the open windows", "Window", "&Window", true},
+    {cmd::WindowTabbed, "WindowTabbed", "&Document Tabs", "", "Show the document windows as tabs", "Window", "&Window/Ta&b Position"},
+    {cmd::WindowTabsTop, "WindowTabsTop", "&Top", "", "Put the document tabs above the documents", "Window", "&Window/Ta&b Position", true},
+    {cmd::WindowTabsLeft, "WindowTabsLeft", "&Left", "", "Put the document tabs left of the documents", "Window", "&Window/Ta&b Position"},
+    {cmd::WindowTabsBottom, "WindowTabsBottom", "&Bottom", "", "Put the document tabs below the documents", "Window", "&Window/Ta&b Position"},
+    {cmd::WindowTabsRight, "WindowTabsRight", "&Right", "", "Put the document tabs right of the documents", "Window", "&Window/Ta&b Position"},
 
     {cmd::HelpContents, "HelpContents", "&Contents", "F1", "Open the user manual", "Help", "&Help", false, "help-contents"},
     {cmd::AppAbout, "AppAbout", "&About Zephyrum...", "", "Display program information and version", "Help", "&Help", true, "help-about"},
