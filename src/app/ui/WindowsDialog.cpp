@@ -5,7 +5,6 @@
 #include "app/ui/TextChildFrame.h"
 #include "app/ui/ZephyrumApp.h"
 #include "document/TextDoc.h"
-#include "document/TextFormat.h"
 
 #include <QDesktopServices>
 #include <QFileIconProvider>
@@ -14,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -113,6 +113,7 @@ void CWindowsDialog::fill()
 {
     m_list->clear();
     QFileIconProvider icons;
+    QMimeDatabase mimeTypes;
     int number = 0;
     for (CTextDoc *doc : m_docs.documents()) {
         for (CTextChildFrame *frame : m_docs.framesOf(*doc)) {
@@ -121,8 +122,8 @@ void CWindowsDialog::fill()
             auto *item = new QTreeWidgetItem(m_list);
             item->setText(0, frame->windowTitle());
             item->setText(1, path);
-            item->setText(2, QString::fromUtf8(TextFormat::name(doc->format()).data(),
-                                               static_cast<int>(TextFormat::name(doc->format()).size())));
+            // The file type as the desktop names it ("C source code"), like the shell's type name.
+            item->setText(2, mimeTypes.mimeTypeForFile(path.isEmpty() ? QStringLiteral("untitled.txt") : path).comment());
             item->setText(3, QString::number(number));
             item->setIcon(0, path.isEmpty() ? icons.icon(QFileIconProvider::File) : icons.icon(QFileInfo(path)));
             item->setData(0, Qt::UserRole, QVariant::fromValue<QObject *>(frame));

@@ -89,7 +89,7 @@ TEST_F(Dialogs, WindowsDialogSavesClosesAndRemembersItsRectangle)
         ASSERT_EQ(list->topLevelItemCount(), 2);
         EXPECT_EQ(list->topLevelItem(0)->text(0), "a.txt *");
         EXPECT_EQ(list->topLevelItem(0)->text(1), workPath("a.txt"));
-        EXPECT_EQ(list->topLevelItem(0)->text(2), "UNIX");
+        EXPECT_FALSE(list->topLevelItem(0)->text(2).isEmpty()); // the desktop's name of the file type
         EXPECT_FALSE(button(dialog, "&Activate")->isEnabled());
         list->topLevelItem(1)->setSelected(true);
         EXPECT_TRUE(button(dialog, "&Activate")->isEnabled());
