@@ -1,7 +1,6 @@
 #include "app/ui/FilePropertiesDialog.h"
 
-#include "app/Numbers.h"
-#include "document/Hint.h"
+#include "document/FileProperties.h"
 #include "document/TextDoc.h"
 #include "document/TextFormat.h"
 
@@ -24,34 +23,16 @@ QString formatName(std::int32_t format)
     return QString::fromUtf8(name.data(), static_cast<int>(name.size()));
 }
 
-QString grouped(std::int64_t value)
-{
-    return QString::fromStdString(groupDigits(value));
-}
-
 } // namespace
 
 QString CFilePropertiesDialog::modifiedText(const QString &path, const CTextDoc *doc)
 {
-    if (doc && doc->hasFtpOrigin())
-        return QStringLiteral("not known (FTP file)");
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return QStringLiteral("never");
-    // 12-hour clock without leading zeros, English month names whatever the user's locale.
-    return QLocale::c().toString(info.lastModified(), QStringLiteral("h:mmAP d-MMM-yy"));
+    return QString::fromStdString(CFileProperties::describe(QFile::encodeName(path).toStdString(), doc).lastModified);
 }
 
 QString CFilePropertiesDialog::sizeText(const QString &path, const CTextDoc *doc)
 {
-    const QFileInfo info(path);
-    const std::int64_t bytes = (!path.isEmpty() && info.exists()) ? info.size() : 0;
-    if (!doc)
-        return QStringLiteral("%1 bytes").arg(grouped(bytes));
-    QString text = QStringLiteral("%1 bytes %2 lines").arg(grouped(bytes), grouped(doc->lineCount()));
-    if (doc->isModified())
-        text += QStringLiteral(" (modified to %1 chars)").arg(grouped(doc->modifiedCharsFigure()));
-    return text;
+    return QString::fromStdString(CFileProperties::describe(QFile::encodeName(path).toStdString(), doc).size);
 }
 
 CFilePropertiesDialog::CFilePropertiesDialog(const QString &path, CTextDoc *doc, const LanguageChoices &languages,
@@ -116,26 +97,10 @@ bool CFilePropertiesDialog::apply()
 {
     if (!m_doc)
         return false;
-    bool changed = false;
-    if (m_tabSize->value() != m_doc->tabSize()) {
-        m_doc->setTabSize(m_tabSize->value());
-        changed = true;
-    }
     const int index = m_language->currentIndex();
     const CLanguage *language = index > 0 ? m_languages.languages[static_cast<size_t>(index) - 1].second : nullptr;
-    if (language != m_doc->language()) {
-        m_doc->setLanguage(language);
-        m_doc->setLanguageFixed(true);
-        changed = true;
-    }
-    const std::int32_t format = m_format->currentData().toInt();
-    if (format != m_doc->format()) {
-        m_doc->setFormat(format);
-        changed = true;
-    }
-    if (changed)
-        m_doc->updateAllViews(CPropsHint(m_doc->tabSize()));
-    return changed;
+    return CFileProperties::apply(*m_doc, m_tabSize->value(), language,
+                                  TextFormat::name(m_format->currentData().toInt()));
 }
 
 bool CFilePropertiesDialog::showFor(CTextDoc &doc, const LanguageChoices &languages, QWidget *parent)

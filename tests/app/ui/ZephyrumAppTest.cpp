@@ -308,3 +308,13 @@ TEST_F(App, OpenAssociatedFileUsesTheFileNameExtensionOnly)
     ASSERT_TRUE(run(cmd::FileOpenAssociated));
     EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("v1.2/util.h"));
 }
+
+TEST_F(App, ABrokenSettingsFileLeavesTheDefaults)
+{
+    std::filesystem::create_directories(m_config.path() / "Quintelle");
+    m_config.write("Quintelle/Zephyrum.ini", std::string("[Preferences\n\x01\xff=\"\n[[]]\nMRUs=banana\nTabbed%20MDI=7\n", 48));
+    file("a.txt", "a\n");
+    ASSERT_TRUE(m_app->startup({"a.txt"}));
+    EXPECT_EQ(m_app->options().mrus, 4);
+    EXPECT_EQ(m_app->documents().documents().size(), 1u);
+}
