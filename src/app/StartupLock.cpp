@@ -16,7 +16,8 @@ struct CStartupLock::Impl {
 
 CStartupLock::CStartupLock() : m_impl(std::make_unique<Impl>())
 {
-    // The lock only guards the few seconds of start-up; an older one belongs to a dead process.
+    // A lock left by a process that died is taken over (its process id is checked). Age alone never
+    // makes it stale: a start-up may hold it while a question waits for the user.
     m_impl->file.setStaleLockTime(0);
 }
 

@@ -4,6 +4,9 @@
 #include "document/TextFormat.h"
 
 #include <cerrno>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
@@ -78,6 +81,24 @@ std::string resolveLinks(const std::string &path)
     return p.string();
 }
 
+// The number of LF bytes, sixteen at a time where the processor allows.
+std::size_t countLineFeeds(const char *data, std::size_t size)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        count += static_cast<std::size_t>(__builtin_popcount(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))));
+    }
+#endif
+    for (; i < size; ++i)
+        count += data[i] == '\n';
+    return count;
+}
+
 mode_t currentUmask()
 {
     mode_t mask = ::umask(0);
@@ -100,14 +121,8 @@ namespace TextFile {
 std::int32_t split(std::unique_ptr<char[]> block, std::size_t size, CLineArray &lines)
 {
     const char *data = block.get();
-    // One pass of memchr to size the array, so it never grows while it fills.
-    std::size_t lineFeeds = 0;
-    for (const char *p = data, *end = data + size; p < end; ++lineFeeds) {
-        p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (!p)
-            break;
-        ++p;
-    }
+    // One counting pass sizes the array, so it never grows while it fills.
+    const std::size_t lineFeeds = countLineFeeds(data, size);
     if (lineFeeds >= std::size_t(INT32_MAX))
         throw std::length_error("too many lines");
     lines.clear();
@@ -122,6 +137,18 @@ std::int32_t split(std::unique_ptr<char[]> block, std::size_t size, CLineArray &
 
     std::int32_t format = TextFormat::Unix;
     std::size_t pos = 0;
+    if (!std::memchr(data, '\r', size)) {
+        // No CR anywhere (the common case): lines end at each LF.
+        while (pos < size) {
+            const char *lf = static_cast<const char *>(std::memchr(data + pos, '\n', size - pos));
+            const std::size_t end = lf ? std::size_t(lf - data) : size;
+            add(pos, end);
+            pos = end + 1;
+        }
+        if (size == 0)
+            lines.appendBorrowedLine({});
+        return format;
+    }
     while (pos < size) {
         // The segment up to the next LF; CRs inside it are Mac breaks, one right before the LF
         // makes a DOS break.
