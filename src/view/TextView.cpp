@@ -507,6 +507,7 @@ void CTextView::onTitleChanged()
 void CTextView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    m_caretWidth = 1;
     m_caretOn = true;
     m_blink.start();
     repaintCaret();

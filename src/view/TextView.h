@@ -233,6 +233,7 @@ private:
     bool m_overwrite = false;
     bool m_caretHidden = false;
     bool m_caretOn = true;
+    int m_caretWidth = 1; // 2 after a drop or a cancelled drag, until the view next gains focus
     bool m_dragCaret = false; // the grey caret at the drop position while dragging
     CTextPos m_dragCaretPos;
     QTimer m_blink;

@@ -218,6 +218,7 @@ void CTextView::drop(QPoint p, bool copy)
     const CTextPos pos = positionAt(p);
     m_edit->dropSelection(pos, copy);
     m_track = Track::None;
+    m_caretWidth = 2;
     placeCaret(caret());
 }
 
@@ -227,6 +228,7 @@ void CTextView::cancelDrag()
     m_dragCaret = false;
     repaintCaret();
     m_track = Track::None;
+    m_caretWidth = 2;
     placeCaret(m_downPos);
     setSelection({m_downPos, m_downPos});
     viewport()->setCursor(Qt::IBeamCursor);

@@ -236,6 +236,6 @@ void CTextView::paintEvent(QPaintEvent *event)
     if (hasFocus() && m_caretOn && !m_caretHidden) {
         const QPoint at = m_dragCaret ? pixelOf(m_dragCaretPos) : caretPixel();
         if (at.x() >= m_geo.gutterWidth)
-            p.fillRect(QRect(at.x(), at.y(), m_dragCaret ? 2 : 1, lh), m_dragCaret ? QColor(Qt::gray) : normal.foreground);
+            p.fillRect(QRect(at.x(), at.y(), m_dragCaret ? 2 : m_caretWidth, lh), m_dragCaret ? QColor(Qt::gray) : normal.foreground);
     }
 }

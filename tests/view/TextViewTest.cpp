@@ -346,6 +346,25 @@ TEST(TextView, ReadOnlyRefusesEdits)
     EXPECT_FALSE(f.view->canUndo());
 }
 
+TEST(TextView, FileChangedOnDiskKeepsTheCaretInsideAndDropsTheHistory)
+{
+    ztest::TempDir dir;
+    const std::string path = dir.write("changing.txt", "one\ntwo\nthree\nfour\n");
+    ViewFixture f("");
+    ASSERT_TRUE(f.doc->openDocument(path, f.view->prompts()));
+    f.view->placeCaret({3, 4});
+    QTest::keyClicks(f.view.get(), "!");
+    EXPECT_TRUE(f.view->canUndo());
+    dir.write("changing.txt", "x");
+    ASSERT_TRUE(f.doc->reload(f.view->prompts()));
+    EXPECT_EQ(textOf(*f.doc), "x");
+    EXPECT_EQ(f.view->caret(), (CTextPos{0, 1}));
+    EXPECT_FALSE(f.view->canUndo());
+    QTest::keyClicks(f.view.get(), "y");
+    EXPECT_EQ(textOf(*f.doc), "xy");
+    EXPECT_FALSE(f.view->viewport()->grab().isNull());
+}
+
 TEST(TextView, TwoViewsFollowEditsWithSeparateHistories)
 {
     ViewFixture f("one\ntwo\nthree");
