@@ -106,3 +106,18 @@ TEST_F(HandOver, TheReceiverRefusesOtherIdentifiersAndASilentInstanceTimesOut)
     silent.close();
     EXPECT_EQ(CSingleInstance::send("z file"), CSingleInstance::HandOver::NoInstance);
 }
+
+TEST_F(HandOver, AFurtherInstanceWithoutSingleInstanceOpensAnEmptyDocument)
+{
+    setSingleInstance(false);
+    ASSERT_TRUE(m_app->startup({}));
+    EXPECT_TRUE(m_app->firstInstance());
+    EXPECT_TRUE(m_app->documents().documents().empty());
+
+    CZephyrumApp further(std::make_unique<ztest::ScriptedPrompts>());
+    ASSERT_TRUE(further.startup({}));
+    EXPECT_FALSE(further.firstInstance());
+    ASSERT_EQ(further.documents().documents().size(), 1u);
+    EXPECT_EQ(further.documents().documents()[0]->lineCount(), 0);
+    EXPECT_TRUE(m_app->documents().documents().empty());
+}
