@@ -5,7 +5,7 @@
 namespace zephyrum {
 
 namespace {
-const CommandSpec kViewCommands[] = {
+const CommandDef kViewCommands[] = {
     {cmd::EditGoto, "EditGoto", "&Goto...", "Ctrl+G", "Go to a line", "Edit", "&Edit", true},
     {cmd::EditGotoMate, "EditGotoMate", "Goto &Mate", "Ctrl+]", "Go to the matching bracket or construct", "Edit", "&Edit"},
     {cmd::EditSelectToMate, "EditSelectToMate", "Select to Mate", "Ctrl+Shift+P", "Select to the matching bracket or construct", "Edit", "&Edit"},

@@ -68,8 +68,9 @@ void runCases(const std::vector<Case> &cases)
         f.state.setSelection(c.selection);
         c.command(f);
         EXPECT_EQ(f.all(), c.after) << c.name;
-        if (c.caretAfter.line >= 0)
+        if (c.caretAfter.line >= 0) {
             EXPECT_EQ(f.state.caret(), c.caretAfter) << c.name;
+        }
         // Every command is one undo step that restores the text.
         if (f.all() != c.before) {
             EXPECT_EQ(f.edit.history().undoStack().count(), 1) << c.name;

@@ -250,7 +250,7 @@ TEST_F(LexerTest, AnyBytesGetExactlyOneColourEach)
         seed = seed * 1664525u + 1013904223u;
         return seed >> 24;
     };
-    const std::string alphabet = "/*'\"\\#<>{}()=sm \t\x01\x80\xC3\xA9abc019._-!";
+    const std::string alphabet = "/*'\"\\#<>{}()=sm \t\x01\x80\xC3\xA9" "abc019._-!";
     for (const char *name : {"TestC", "NoCont", "Upper", "Markup"}) {
         CLineState state;
         for (int n = 0; n < 300; ++n) {

@@ -1,3 +1,4 @@
+#include "support/TestPaths.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,7 @@ struct Result {
 // The tool is built beside the test program.
 std::string toolPath()
 {
-    if (const char *dir = std::getenv("ZEPHYRUM_BIN_DIR"))
-        return std::string(dir) + "/zephyrum-tool";
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zephyrum-tool").string();
+    return ztest::binDir() + "/zephyrum-tool";
 }
 
 // Runs zephyrum-tool with the arguments (each quoted for the shell).

@@ -1,4 +1,5 @@
 // The text view as a widget: keys, mouse, clipboard, undo, two views, refusals and drawing.
+#include "support/TestPaths.h"
 #include "document/EditCommands.h"
 #include "document/MacroStore.h"
 #include "document/TextDoc.h"
@@ -254,8 +255,8 @@ TEST(TextView, CommandsRouteToTheViewWithTheirEnabling)
     using namespace zephyrum;
     ViewFixture f("hello world\nsecond line");
     CCommandRegistry registry;
-    registry.add(CommandSpec{cmd::EditUndo, "EditUndo", "&Undo", "", "", "Edit", "&Edit"});
-    registry.add(CommandSpec{cmd::EditCopy, "EditCopy", "&Copy", "", "", "Edit", "&Edit"});
+    registry.add(CommandDef{cmd::EditUndo, "EditUndo", "&Undo", "", "", "Edit", "&Edit"});
+    registry.add(CommandDef{cmd::EditCopy, "EditCopy", "&Copy", "", "", "Edit", "&Edit"});
     registerViewCommands(registry);
     registry.setTargetChain([&] { return std::vector<CCommandTarget *>{f.view.get()}; });
     registry.updateAll();
@@ -401,18 +402,10 @@ TEST(TextView, MacroRecordsAndReplaysKeyRecords)
     EXPECT_EQ(textOf(*f.doc), "abx\nx\n");
 }
 
-// The source tree: ZEPHYRUM_SOURCE_DIR, else what the build tree's cache names.
+// The source tree.
 std::string sourceDir()
 {
-    if (const QByteArray env = qgetenv("ZEPHYRUM_SOURCE_DIR"); !env.isEmpty())
-        return env.toStdString();
-    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    std::ifstream cache(bin.parent_path() / "CMakeCache.txt");
-    const std::string key = "Zephyrum_SOURCE_DIR:STATIC=";
-    for (std::string line; std::getline(cache, line);)
-        if (line.rfind(key, 0) == 0)
-            return line.substr(key.size());
-    return ".";
+    return ztest::sourceDir();
 }
 
 bool hasColour(const QImage &image, QRect area, const QColor &colour)

@@ -9,7 +9,7 @@
 namespace zephyrum {
 
 struct CCommandRegistry::Entry {
-    CommandSpec spec;
+    CommandDef def;
     QAction *action = nullptr;
     std::function<void()> run;
     std::function<void(CCmdUI &)> update;
@@ -80,38 +80,38 @@ static QList<QKeySequence> parseKeys(const char *keys)
     return out;
 }
 
-QAction *CCommandRegistry::add(const CommandSpec &spec)
+QAction *CCommandRegistry::add(const CommandDef &def)
 {
-    if (Entry *old = m_entries.value(spec.id)) {
+    if (Entry *old = m_entries.value(def.id)) {
         // A second declaration refines the first (a later subsystem may give a better prompt).
-        old->spec = spec;
-        old->action->setText(QString::fromUtf8(spec.label));
-        old->action->setStatusTip(QString::fromUtf8(spec.prompt));
-        old->defaults = parseKeys(spec.keys);
+        old->def = def;
+        old->action->setText(QString::fromUtf8(def.label));
+        old->action->setStatusTip(QString::fromUtf8(def.prompt));
+        old->defaults = parseKeys(def.keys);
         old->action->setShortcuts(old->defaults);
         return old->action;
     }
     auto *e = new Entry;
-    e->spec = spec;
-    e->action = new QAction(QString::fromUtf8(spec.label), this);
-    e->action->setObjectName(QString::fromUtf8(spec.name));
-    e->action->setStatusTip(QString::fromUtf8(spec.prompt));
-    e->action->setData(spec.id);
-    if (spec.icon)
-        e->action->setIcon(QIcon::fromTheme(QString::fromUtf8(spec.icon)));
-    e->defaults = parseKeys(spec.keys);
+    e->def = def;
+    e->action = new QAction(QString::fromUtf8(def.label), this);
+    e->action->setObjectName(QString::fromUtf8(def.name));
+    e->action->setStatusTip(QString::fromUtf8(def.prompt));
+    e->action->setData(def.id);
+    if (def.icon)
+        e->action->setIcon(QIcon::fromTheme(QString::fromUtf8(def.icon)));
+    e->defaults = parseKeys(def.keys);
     e->action->setShortcuts(e->defaults);
     e->action->setShortcutContext(Qt::WindowShortcut);
-    const int id = spec.id;
+    const int id = def.id;
     connect(e->action, &QAction::triggered, this, [this, id] { run(id); });
     m_entries.insert(id, e);
     m_order.push_back(e);
     return e->action;
 }
 
-void CCommandRegistry::add(std::span<const CommandSpec> specs)
+void CCommandRegistry::add(std::span<const CommandDef> defs)
 {
-    for (const CommandSpec &s : specs)
+    for (const CommandDef &s : defs)
         add(s);
 }
 
@@ -137,7 +137,7 @@ CCommandRegistry::Entry *CCommandRegistry::entry(int id)
         return nullptr;
     auto *e = new Entry;
     e->rangeIndex = static_cast<int>(r - m_ranges.data());
-    e->spec.id = id;
+    e->def.id = id;
     e->action = new QAction(this);
     e->action->setData(id);
     connect(e->action, &QAction::triggered, this, [this, id] { run(id); });
@@ -151,22 +151,22 @@ QAction *CCommandRegistry::action(int id)
     return e ? e->action : nullptr;
 }
 
-const CommandSpec *CCommandRegistry::spec(int id) const
+const CommandDef *CCommandRegistry::def(int id) const
 {
     const Entry *e = m_entries.value(id);
-    return e && e->rangeIndex < 0 ? &e->spec : nullptr;
+    return e && e->rangeIndex < 0 ? &e->def : nullptr;
 }
 
 bool CCommandRegistry::contains(int id) const
 {
-    return spec(id) != nullptr;
+    return def(id) != nullptr;
 }
 
 std::vector<int> CCommandRegistry::ids() const
 {
     std::vector<int> out;
     for (const Entry *e : m_order)
-        out.push_back(e->spec.id);
+        out.push_back(e->def.id);
     return out;
 }
 
@@ -174,7 +174,7 @@ QStringList CCommandRegistry::categories() const
 {
     QStringList out;
     for (const Entry *e : m_order) {
-        const QString c = QString::fromUtf8(e->spec.category);
+        const QString c = QString::fromUtf8(e->def.category);
         if (!c.isEmpty() && !out.contains(c))
             out.append(c);
     }
@@ -185,8 +185,8 @@ std::vector<int> CCommandRegistry::commandsInCategory(const QString &category) c
 {
     std::vector<int> out;
     for (const Entry *e : m_order)
-        if (QString::fromUtf8(e->spec.category) == category)
-            out.push_back(e->spec.id);
+        if (QString::fromUtf8(e->def.category) == category)
+            out.push_back(e->def.id);
     return out;
 }
 
@@ -194,9 +194,9 @@ QStringList CCommandRegistry::menuPaths() const
 {
     QStringList out;
     for (const Entry *e : m_order) {
-        if (!e->spec.menu)
+        if (!e->def.menu)
             continue;
-        const QString m = QString::fromUtf8(e->spec.menu);
+        const QString m = QString::fromUtf8(e->def.menu);
         if (!out.contains(m))
             out.append(m);
     }
@@ -207,8 +207,8 @@ std::vector<int> CCommandRegistry::commandsInMenu(const QString &menuPath) const
 {
     std::vector<int> out;
     for (const Entry *e : m_order)
-        if (e->spec.menu && QString::fromUtf8(e->spec.menu) == menuPath)
-            out.push_back(e->spec.id);
+        if (e->def.menu && QString::fromUtf8(e->def.menu) == menuPath)
+            out.push_back(e->def.id);
     return out;
 }
 
@@ -266,7 +266,7 @@ bool CCommandRegistry::run(int id)
 
 void CCommandRegistry::updateEntry(Entry &e)
 {
-    CCmdUI ui(e.action, e.spec.id);
+    CCmdUI ui(e.action, e.def.id);
     if (m_chain) {
         for (CCommandTarget *t : m_chain())
             if (t && t->onUpdateCommand(ui))
@@ -325,7 +325,7 @@ int CCommandRegistry::commandForShortcut(const QKeySequence &key) const
 {
     for (const Entry *e : m_order)
         if (e->action->shortcuts().contains(key))
-            return e->spec.id;
+            return e->def.id;
     return 0;
 }
 
@@ -333,12 +333,12 @@ QHash<QString, QString> CCommandRegistry::customShortcuts() const
 {
     QHash<QString, QString> out;
     for (const Entry *e : m_order) {
-        if (e->action->shortcuts() == e->defaults || !*e->spec.name)
+        if (e->action->shortcuts() == e->defaults || !*e->def.name)
             continue;
         QStringList keys;
         for (const QKeySequence &k : e->action->shortcuts())
             keys.append(k.toString(QKeySequence::PortableText));
-        out.insert(QString::fromUtf8(e->spec.name), keys.join(QStringLiteral("; ")));
+        out.insert(QString::fromUtf8(e->def.name), keys.join(QStringLiteral("; ")));
     }
     return out;
 }
@@ -346,7 +346,7 @@ QHash<QString, QString> CCommandRegistry::customShortcuts() const
 void CCommandRegistry::applyCustomShortcuts(const QHash<QString, QString> &stored)
 {
     for (Entry *e : m_order) {
-        const auto it = stored.find(QString::fromUtf8(e->spec.name));
+        const auto it = stored.find(QString::fromUtf8(e->def.name));
         const QList<QKeySequence> keys = it == stored.end() ? e->defaults : parseKeys(it->toUtf8().constData());
         e->action->setShortcuts(keys);
     }

@@ -4,8 +4,8 @@
 // and the Keyboard Map from this registry.
 //
 // How a subsystem adds its commands:
-//   1. Declare them in a table of CommandSpec in your own file and register the table once:
-//        static const CommandSpec kViewCommands[] = {
+//   1. Declare them in a table of CommandDef in your own file and register the table once:
+//        static const CommandDef kViewCommands[] = {
 //            {cmd::EditUndo, "EditUndo", "&Undo", "Ctrl+Z", "Undo the last action", "Edit", "&Edit"},
 //            ...};
 //        registry.add(kViewCommands);
@@ -37,7 +37,7 @@ class QTimer;
 
 namespace zephyrum {
 
-struct CommandSpec {
+struct CommandDef {
     int id = 0;
     const char *name = "";      // stable key, used for stored keyboard maps ("FileNew")
     const char *label = "";     // menu text with its "&" mnemonic ("&New")
@@ -81,14 +81,14 @@ public:
     explicit CCommandRegistry(QObject *parent = nullptr);
     ~CCommandRegistry() override;
 
-    QAction *add(const CommandSpec &spec);
-    void add(std::span<const CommandSpec> specs);
+    QAction *add(const CommandDef &def);
+    void add(std::span<const CommandDef> defs);
     // A range of dynamic commands (recent files, project commands, tools): actions are created on
     // first use of action(id); label and visibility come from the range's update handler.
     void addRange(int firstId, int lastId, const QString &category);
 
     QAction *action(int id); // null for an identifier that is neither registered nor in a range
-    const CommandSpec *spec(int id) const;
+    const CommandDef *def(int id) const;
     bool contains(int id) const;
     std::vector<int> ids() const; // registered commands in registration order
     QStringList categories() const;
@@ -108,7 +108,7 @@ public:
     void updateAll();
     void update(int id);
 
-    // Accelerators: defaults from the specs, user choices on top.
+    // Accelerators: defaults from the defs, user choices on top.
     QList<QKeySequence> defaultShortcuts(int id) const;
     void setShortcuts(int id, const QList<QKeySequence> &keys);
     // The command that already uses a key sequence, or 0.

@@ -166,7 +166,7 @@ void CCustomiseDialog::fillCommands()
     CCommandRegistry &registry = m_frame.commands();
     for (int id : registry.commandsInCategory(m_category->currentText())) {
         QAction *action = registry.action(id);
-        auto *item = new QListWidgetItem(action->icon(), plainLabel(QString::fromUtf8(registry.spec(id)->label)),
+        auto *item = new QListWidgetItem(action->icon(), plainLabel(QString::fromUtf8(registry.def(id)->label)),
                                          m_commands);
         item->setData(Qt::UserRole, id);
     }
@@ -185,9 +185,9 @@ void CCustomiseDialog::fillButtons()
             m_buttons->addItem(QStringLiteral("----------"));
             continue;
         }
-        const CommandSpec *spec = registry.spec(id);
+        const CommandDef *def = registry.def(id);
         m_buttons->addItem(new QListWidgetItem(registry.action(id)->icon(),
-                                               spec ? plainLabel(QString::fromUtf8(spec->label)) : QString::number(id)));
+                                               def ? plainLabel(QString::fromUtf8(def->label)) : QString::number(id)));
     }
     m_buttons->setCurrentRow(std::min(row, m_buttons->count() - 1));
 }

@@ -23,11 +23,11 @@ std::string buttonsText(CCommandRegistry &registry, const std::vector<int> &ids)
 {
     QStringList names;
     for (int id : ids) {
-        const CommandSpec *spec = registry.spec(id);
+        const CommandDef *def = registry.def(id);
         if (id == 0)
             names.append(QStringLiteral("-"));
-        else if (spec && *spec->name)
-            names.append(QString::fromUtf8(spec->name));
+        else if (def && *def->name)
+            names.append(QString::fromUtf8(def->name));
     }
     return names.join(QLatin1Char(',')).toStdString();
 }
@@ -36,7 +36,7 @@ std::vector<int> buttonsFromText(CCommandRegistry &registry, const std::string &
 {
     QHash<QString, int> byName;
     for (int id : registry.ids())
-        byName.insert(QString::fromUtf8(registry.spec(id)->name), id);
+        byName.insert(QString::fromUtf8(registry.def(id)->name), id);
     std::vector<int> ids;
     for (const QString &name : QString::fromStdString(text).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (name == QLatin1String("-"))

@@ -89,9 +89,9 @@ void CKeyboardMapDialog::fill()
         group->setFlags(Qt::ItemIsEnabled);
         for (int id : m_registry.commandsInCategory(category)) {
             QAction *action = m_registry.action(id);
-            auto *item = new QTreeWidgetItem(group, {plainLabel(QString::fromUtf8(m_registry.spec(id)->label)),
+            auto *item = new QTreeWidgetItem(group, {plainLabel(QString::fromUtf8(m_registry.def(id)->label)),
                                                      keysText(action->shortcuts()),
-                                                     QString::fromUtf8(m_registry.spec(id)->prompt)});
+                                                     QString::fromUtf8(m_registry.def(id)->prompt)});
             item->setData(0, Qt::UserRole, id);
             if (id == keep)
                 m_list->setCurrentItem(item);
@@ -128,8 +128,8 @@ bool CKeyboardMapDialog::assign(int id, const QKeySequence &key)
     if (owner != 0) {
         const QString text = QStringLiteral("%1 is the key of \"%2\".\nGive it to \"%3\" instead?")
                                  .arg(single.toString(QKeySequence::NativeText),
-                                      plainLabel(QString::fromUtf8(m_registry.spec(owner)->label)),
-                                      plainLabel(QString::fromUtf8(m_registry.spec(id)->label)));
+                                      plainLabel(QString::fromUtf8(m_registry.def(owner)->label)),
+                                      plainLabel(QString::fromUtf8(m_registry.def(id)->label)));
         if (m_prompts.ask(text, CShellPrompts::Icon::Question, CShellPrompts::Yes | CShellPrompts::No,
                           CShellPrompts::No) != CShellPrompts::Yes)
             return false;

@@ -230,8 +230,8 @@ void CMainFrame::rebuildMenus()
         for (const QString &path : paths) {
             QMenu *menu = menuFor(path, menus);
             for (int id : m_registry.commandsInMenu(path)) {
-                const CommandSpec *spec = m_registry.spec(id);
-                if (spec->separatorBefore && !menu->isEmpty())
+                const CommandDef *def = m_registry.def(id);
+                if (def->separatorBefore && !menu->isEmpty())
                     menu->addSeparator();
                 QAction *a = m_registry.action(id);
                 menu->addAction(a);

@@ -6,7 +6,7 @@ namespace zephyrum {
 
 namespace {
 
-const CommandSpec kShellCommands[] = {
+const CommandDef kShellCommands[] = {
     {cmd::FileNew, "FileNew", "&New", "Ctrl+N", "Create a new document", "File", "&File", false, "document-new"},
     {cmd::FileOpen, "FileOpen", "&Open...", "Ctrl+O", "Open an existing document", "File", "&File", false, "document-open"},
     {cmd::FileClose, "FileClose", "&Close", "", "Close the active document", "File", "&File"},
@@ -68,7 +68,7 @@ const CommandSpec kShellCommands[] = {
     {cmd::AppAbout, "AppAbout", "&About Zephyrum...", "", "Display program information and version", "Help", "&Help", true, "help-about"},
 };
 
-const CommandSpec kUserToolbarCommands[] = {
+const CommandDef kUserToolbarCommands[] = {
     {cmd::UserToolbarFirst + 0, "UserToolbar1", "User Toolbar 1", "", "Show or hide the user toolbar", "View"},
     {cmd::UserToolbarFirst + 1, "UserToolbar2", "User Toolbar 2", "", "Show or hide the user toolbar", "View"},
     {cmd::UserToolbarFirst + 2, "UserToolbar3", "User Toolbar 3", "", "Show or hide the user toolbar", "View"},

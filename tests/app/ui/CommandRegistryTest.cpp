@@ -39,12 +39,12 @@ struct FakeTarget : CCommandTarget {
 TEST(CommandRegistry, RoutesToTheFirstTargetThenToHandlersAndDisablesTheRest)
 {
     CCommandRegistry registry;
-    const CommandSpec specs[] = {
+    const CommandDef defs[] = {
         {cmd::EditCopy, "EditCopy", "&Copy", "Ctrl+C; Ctrl+Ins", "Copy", "Edit", "&Edit"},
         {cmd::FileNew, "FileNew", "&New", "Ctrl+N", "New", "File", "&File"},
         {cmd::FileOpen, "FileOpen", "&Open...", "Ctrl+O", "Open", "File", "&File"},
     };
-    registry.add(specs);
+    registry.add(defs);
     FakeTarget target;
     registry.setTargetChain([&target] { return std::vector<CCommandTarget *>{&target}; });
     int news = 0;
@@ -72,11 +72,11 @@ TEST(CommandRegistry, RoutesToTheFirstTargetThenToHandlersAndDisablesTheRest)
 TEST(CommandRegistry, CustomShortcutsRoundTripByName)
 {
     CCommandRegistry registry;
-    const CommandSpec specs[] = {
+    const CommandDef defs[] = {
         {cmd::FileNew, "FileNew", "&New", "Ctrl+N", "", "File", "&File"},
         {cmd::FileOpen, "FileOpen", "&Open...", "Ctrl+O", "", "File", "&File"},
     };
-    registry.add(specs);
+    registry.add(defs);
     registry.setShortcuts(cmd::FileNew, {QKeySequence(QStringLiteral("Ctrl+Shift+N"))});
     registry.setShortcuts(cmd::FileOpen, {});
     const auto stored = registry.customShortcuts();
@@ -86,7 +86,7 @@ TEST(CommandRegistry, CustomShortcutsRoundTripByName)
     EXPECT_EQ(registry.commandForShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+N"))), cmd::FileNew);
 
     CCommandRegistry again;
-    again.add(specs);
+    again.add(defs);
     again.applyCustomShortcuts(stored);
     EXPECT_EQ(again.action(cmd::FileNew)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+N")));
     EXPECT_TRUE(again.action(cmd::FileOpen)->shortcuts().isEmpty());
@@ -97,7 +97,7 @@ TEST(CommandRegistry, CustomShortcutsRoundTripByName)
 TEST(CommandRegistry, FrameBuildsMenusAndToolbarsFromTheRegistry)
 {
     CCommandRegistry registry;
-    const CommandSpec extra[] = {
+    const CommandDef extra[] = {
         {36001, "MacroRecord", "&Record", "", "Record keystrokes", "Macro", "&Edit/&Macro"},
     };
     CMainFrame frame(registry);
