@@ -25,17 +25,20 @@ CLineState LexLine(std::string_view text, const CLineState &start, const CLangua
 
 void AppendRuns(std::string &out, const std::vector<CColourRun> &runs)
 {
-    char buf[48];
+    // Runs are formatted by hand: this is the hot path of "zephyrum-tool highlight".
+    const auto number = [&out](auto value) {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value);
+        out.append(buf, res.ptr);
+    };
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        char *p = buf;
         if (i > 0)
-            *p++ = ' ';
-        p = std::to_chars(p, buf + sizeof buf, runs[i].start).ptr;
-        *p++ = '+';
-        p = std::to_chars(p, buf + sizeof buf, runs[i].length).ptr;
-        *p++ = ':';
-        p = std::to_chars(p, buf + sizeof buf, runs[i].colour).ptr;
-        out.append(buf, static_cast<std::size_t>(p - buf));
+            out.push_back(' ');
+        number(runs[i].start);
+        out.push_back('+');
+        number(runs[i].length);
+        out.push_back(':');
+        number(runs[i].colour);
     }
 }
 
