@@ -32,6 +32,17 @@ std::string formatG(double value)
     return std::string(buf, res.ptr);
 }
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string groupDigits(std::int64_t value)
 {
     const bool negative = value < 0;

@@ -15,6 +15,9 @@ std::string strprintf(const char *format, ...) __attribute__((format(printf, 1, 
 // The value as "%g" writes it in the C locale ("0.25", "1e+06").
 std::string formatG(double value);
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+int hexDigitValue(char c);
+
 // "1,234,567"; negative numbers keep their sign in front.
 std::string groupDigits(std::int64_t value);
 

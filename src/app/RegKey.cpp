@@ -99,17 +99,6 @@ QString escapeName(std::string_view name)
     return QString::fromUtf8(out);
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string unescapeName(const QString &stored)
 {
     if (stored == QStringLiteral("%"))
@@ -119,8 +108,8 @@ std::string unescapeName(const QString &stored)
     out.reserve(static_cast<size_t>(bytes.size()));
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '%' && i + 2 < bytes.size()) {
-            const int hi = hexDigit(bytes[i + 1]);
-            const int lo = hexDigit(bytes[i + 2]);
+            const int hi = zephyrum::hexDigitValue(bytes[i + 1]);
+            const int lo = zephyrum::hexDigitValue(bytes[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out.push_back(static_cast<char>(hi * 16 + lo));
                 i += 2;

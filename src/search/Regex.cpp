@@ -1,6 +1,8 @@
 #include "search/Regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
+#include "app/Numbers.h"
+
 #include <pcre2.h>
 
 #include <algorithm>
@@ -399,17 +401,6 @@ bool expandDollar(std::string_view templ, std::size_t &i, const SubMatchList &su
     return true;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string CRegex::Expand(std::string_view templ) const
@@ -453,11 +444,11 @@ std::string ExpandReplacement(std::string_view templ, const SubMatchList &subMat
             }
             continue;
         }
-        if (e == 'x' && i + 2 < templ.size() && hexValue(templ[i + 2]) >= 0) {
+        if (e == 'x' && i + 2 < templ.size() && zephyrum::hexDigitValue(templ[i + 2]) >= 0) {
             std::size_t j = i + 2;
             int value = 0;
-            for (int n = 0; n < 2 && j < templ.size() && hexValue(templ[j]) >= 0; ++n, ++j)
-                value = value * 16 + hexValue(templ[j]);
+            for (int n = 0; n < 2 && j < templ.size() && zephyrum::hexDigitValue(templ[j]) >= 0; ++n, ++j)
+                value = value * 16 + zephyrum::hexDigitValue(templ[j]);
             out += static_cast<char>(value);
             i = j;
             continue;

@@ -1,4 +1,5 @@
 #include "TestData.h"
+#include "support/RunTool.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,34 +12,15 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs zephyrum-tool (built beside the test program) with settings in an empty folder.
-Result runTool(const ztest::TempDir &scratch, const std::vector<std::string> &args)
-{
-    std::string tool = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zephyrum-tool").string();
-    std::string command = "ZEPHYRUM_CONFIG_DIR='" + scratch.file("config") + "' '" + tool + "'";
-    for (const std::string &a : args)
-        command += " '" + a + "'";
-    command += " >" + scratch.file("out") + " 2>" + scratch.file("err");
-    Result r;
-    int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ztest::readFile(scratch.file("out"));
-    r.err = ztest::readFile(scratch.file("err"));
-    return r;
-}
+using ztest::runTool;
+using Result = ztest::ToolResult;
 
 TEST(HighlightTool, RunsPerLine)
 {
     ztest::TempDir dir;
     const std::string syntax = syntaxTestData() + "/syntax";
     std::string file = dir.write("x.tc", "if (x) /* a\r\n\r\nb */ \"s\"\r\n");
-    Result r = runTool(dir, {"highlight", "--syntax-dir", syntax, file});
+    Result r = runTool({"highlight", "--syntax-dir", syntax, file});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "0+2:2 2+1:0 3+1:6 4+1:16 5+1:6 6+1:0 7+4:3\n"
                      "\n"
@@ -47,9 +29,9 @@ TEST(HighlightTool, RunsPerLine)
 
     // A language named on the command line wins over the file name; none is Normal text.
     std::string plain = dir.write("plain.txt", "if x\n");
-    r = runTool(dir, {"highlight", "--syntax-dir", syntax, plain});
+    r = runTool({"highlight", "--syntax-dir", syntax, plain});
     EXPECT_EQ(r.out, "0+4:0\n");
-    r = runTool(dir, {"highlight", "--syntax-dir", syntax, "--language", "Upper", plain});
+    r = runTool({"highlight", "--syntax-dir", syntax, "--language", "Upper", plain});
     EXPECT_EQ(r.out, "0+2:16 2+1:0 3+1:16\n");
 }
 
@@ -58,7 +40,7 @@ TEST(HighlightTool, HtmlAndTerminalColours)
     ztest::TempDir dir;
     const std::string syntax = syntaxTestData() + "/syntax";
     std::string file = dir.write("page.tml", "<p class=\"a&b\">caf\xE9</p>\n");
-    Result r = runTool(dir, {"highlight", "--syntax-dir", syntax, "--format", "html", file});
+    Result r = runTool({"highlight", "--syntax-dir", syntax, "--format", "html", file});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(r.out.find("<span class=\"c17\">&lt;</span><span class=\"c18\">p</span>"), std::string::npos) << r.out;
@@ -68,7 +50,7 @@ TEST(HighlightTool, HtmlAndTerminalColours)
     EXPECT_NE(r.out.find("</html>"), std::string::npos);
 
     std::string c = dir.write("k.tc", "while\n");
-    r = runTool(dir, {"highlight", "--syntax-dir", syntax, "--format", "ansi", c});
+    r = runTool({"highlight", "--syntax-dir", syntax, "--format", "ansi", c});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\x1b[38;2;0;0;255m\x1b[1mwhile\x1b[0m\n");
 }
@@ -78,23 +60,23 @@ TEST(HighlightTool, Errors)
     ztest::TempDir dir;
     const std::string syntax = syntaxTestData() + "/syntax";
     std::string file = dir.write("x.tc", "x\n");
-    Result r = runTool(dir, {"highlight", "--syntax-dir", syntax, "--language", "Nonesuch", file});
+    Result r = runTool({"highlight", "--syntax-dir", syntax, "--language", "Nonesuch", file});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("\"Nonesuch\""), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
 
     ztest::TempDir bad;
     std::string defs = bad.write("bad.syntax", "[B]\nextension .tc\nbogus 1\n");
-    r = runTool(dir, {"highlight", "--syntax-dir", bad.path().string(), file});
+    r = runTool({"highlight", "--syntax-dir", bad.path().string(), file});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "0+1:16\n");
     EXPECT_EQ(r.err, "Errors found while reading syntax file(s)\n\n" + defs + ":\n\"" + defs +
                          "\" line 3.  \"bogus\" doesn't look like a valid keyword\n");
 
-    r = runTool(dir, {"highlight", "--syntax-dir", syntax, dir.file("missing.tc")});
+    r = runTool({"highlight", "--syntax-dir", syntax, dir.file("missing.tc")});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("missing.tc"), std::string::npos);
-    r = runTool(dir, {"highlight", "--format", "pdf", file});
+    r = runTool({"highlight", "--format", "pdf", file});
     EXPECT_NE(r.status, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "support/TestPaths.h"
+#include "support/RunTool.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,33 +11,8 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// The tool is built beside the test program.
-std::string toolPath()
-{
-    return ztest::binDir() + "/zephyrum-tool";
-}
-
-// Runs zephyrum-tool with the arguments (each quoted for the shell).
-Result runTool(const std::vector<std::string> &args)
-{
-    ztest::TempDir scratch;
-    std::string command = toolPath();
-    for (const std::string &a : args)
-        command += " '" + a + "'";
-    command += " >" + scratch.file("out") + " 2>" + scratch.file("err");
-    Result r;
-    int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ztest::readFile(scratch.file("out"));
-    r.err = ztest::readFile(scratch.file("err"));
-    return r;
-}
+using ztest::runTool;
+using Result = ztest::ToolResult;
 
 TEST(Tool, InfoReportsEveryFileAndFailsForTheUnreadable)
 {
