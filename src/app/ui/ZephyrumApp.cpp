@@ -165,7 +165,6 @@ bool CZephyrumApp::startup(const QStringList &args)
             m_frame->setOverwriteText(QString());
         }
     });
-    installViewOptions();
     m_preferencesListener = AppPreferences().AddChangeListener([this](int hint) { onPreferencesChanged(hint); });
     m_frame->setCloseRequest([this] { return closeRequest(); });
     connect(m_frame.get(), &CMainFrame::activatedFromOutside, this,
@@ -284,7 +283,6 @@ void CZephyrumApp::exit()
     if (m_preferencesListener)
         AppPreferences().RemoveChangeListener(m_preferencesListener);
     CTextDoc::setLanguageChooser({});
-    CTextView::setOptionsProvider({});
     if (m_recent)
         saveRecentFiles();
     if (m_frame)

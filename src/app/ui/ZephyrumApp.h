@@ -113,7 +113,6 @@ private:
     bool discoverSyntaxFiles();
     void registerCommands();
     void connectView(CTextChildFrame *frame);
-    void installViewOptions();
     void onPreferencesChanged(int hint);
     void loadFrameState();
     void saveFrameState();
