@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // How values sit in the INI file, so that each reads back as the kind it was written as:
 //   number  -> its decimal digits                      TabSize=5
@@ -514,20 +515,29 @@ Value readValue(const std::string &group, std::string_view name, long &error)
     return v;
 }
 
+// The value when it exists and has the wanted kind; otherwise nothing, with the error set.
+std::optional<Value> readValueOfKind(const std::string &group, std::string_view name, Kind kind, long &error)
+{
+    Value v = readValue(group, name, error);
+    if (error != ERROR_SUCCESS)
+        return std::nullopt;
+    if (v.kind != kind) {
+        error = ERROR_INVALID_DATA;
+        return std::nullopt;
+    }
+    return v;
+}
+
 } // namespace
 
 bool CRegKey::GetString(std::string_view name, std::string &out)
 {
     if (!checkOpen())
         return false;
-    Value v = readValue(m_group, name, m_lastError);
-    if (m_lastError != ERROR_SUCCESS)
+    std::optional<Value> v = readValueOfKind(m_group, name, Kind::String, m_lastError);
+    if (!v)
         return false;
-    if (v.kind != Kind::String) {
-        m_lastError = ERROR_INVALID_DATA;
-        return false;
-    }
-    out = std::move(v.bytes);
+    out = std::move(v->bytes);
     return true;
 }
 
@@ -535,14 +545,10 @@ bool CRegKey::GetNumber(std::string_view name, std::uint32_t &out)
 {
     if (!checkOpen())
         return false;
-    const Value v = readValue(m_group, name, m_lastError);
-    if (m_lastError != ERROR_SUCCESS)
+    const std::optional<Value> v = readValueOfKind(m_group, name, Kind::Number, m_lastError);
+    if (!v)
         return false;
-    if (v.kind != Kind::Number) {
-        m_lastError = ERROR_INVALID_DATA;
-        return false;
-    }
-    out = v.number;
+    out = v->number;
     return true;
 }
 
@@ -583,14 +589,8 @@ std::size_t CRegKey::GetBinarySize(std::string_view name)
 {
     if (!checkOpen())
         return 0;
-    const Value v = readValue(m_group, name, m_lastError);
-    if (m_lastError != ERROR_SUCCESS)
-        return 0;
-    if (v.kind != Kind::Binary) {
-        m_lastError = ERROR_INVALID_DATA;
-        return 0;
-    }
-    return v.bytes.size();
+    const std::optional<Value> v = readValueOfKind(m_group, name, Kind::Binary, m_lastError);
+    return v ? v->bytes.size() : 0;
 }
 
 bool CRegKey::GetBinary(std::string_view name, void *buffer, std::size_t capacity, std::size_t *length)
@@ -613,14 +613,10 @@ bool CRegKey::GetBinary(std::string_view name, std::string &out)
 {
     if (!checkOpen())
         return false;
-    Value v = readValue(m_group, name, m_lastError);
-    if (m_lastError != ERROR_SUCCESS)
+    std::optional<Value> v = readValueOfKind(m_group, name, Kind::Binary, m_lastError);
+    if (!v)
         return false;
-    if (v.kind != Kind::Binary) {
-        m_lastError = ERROR_INVALID_DATA;
-        return false;
-    }
-    out = std::move(v.bytes);
+    out = std::move(v->bytes);
     return true;
 }
 

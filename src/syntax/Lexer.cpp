@@ -342,13 +342,7 @@ CLineState LexMain(std::string_view text, const CLineState &in, const CLanguage 
     builder.Finish(static_cast<int>(n));
 
     CLineState out;
-    if (state == BlockComment) {
-        out.inBlockComment = 1;
-        out.blockCommentIndex = static_cast<std::int16_t>(commentIndex);
-    } else if (state == String && (lang.StringContinuation() < 0 ||
-                                   (n > 0 && static_cast<unsigned char>(text[n - 1]) == lang.StringContinuation()))) {
-        out.stringContinues = 1;
-    } else {
+    if (!CarryCommentOrString(out, state, commentIndex, text, lang)) {
         out.regexExpectation = static_cast<std::uint16_t>(expectation);
         if (isRegexState(state)) {
             out.continuingState = static_cast<std::int16_t>(state);

@@ -1,6 +1,7 @@
 #pragma once
 // What the two lexers share: the state numbers, the colour item each one shows, and the builder
 // of colour runs.
+#include "syntax/Language.h"
 #include "syntax/Lexer.h"
 
 #include <cstddef>
@@ -72,6 +73,25 @@ private:
     int m_start = 0;
     int m_item = -1;
 };
+
+// What both lexers carry into the next line from a block comment or a string: an open comment
+// with its pair, or a string that runs on (always when the language has no continuation
+// character, else only when the line ends with it). False when the line ends in neither.
+inline bool CarryCommentOrString(CLineState &out, int state, int commentIndex, std::string_view text,
+                                 const CLanguage &lang)
+{
+    if (state == BlockComment) {
+        out.inBlockComment = 1;
+        out.blockCommentIndex = static_cast<std::int16_t>(commentIndex);
+        return true;
+    }
+    if (state == String && (lang.StringContinuation() < 0 ||
+                            (!text.empty() && static_cast<unsigned char>(text.back()) == lang.StringContinuation()))) {
+        out.stringContinues = 1;
+        return true;
+    }
+    return false;
+}
 
 CLineState LexMain(std::string_view text, const CLineState &start, const CLanguage &language,
                    std::vector<CColourRun> *runs);

@@ -154,13 +154,7 @@ CLineState LexTags(std::string_view text, const CLineState &in, const CLanguage 
     builder.Finish(static_cast<int>(n));
 
     CLineState out;
-    if (state == BlockComment) {
-        out.inBlockComment = 1;
-        out.blockCommentIndex = static_cast<std::int16_t>(commentIndex);
-    } else if (state == String && (lang.StringContinuation() < 0 ||
-                                   (n > 0 && static_cast<unsigned char>(text[n - 1]) == lang.StringContinuation()))) {
-        out.stringContinues = 1;
-    }
+    CarryCommentOrString(out, state, commentIndex, text, lang);
     if (tag > 0) {
         out.tagIndexPlusOne = static_cast<std::uint16_t>(tag);
         out.setTagName(tagName);
