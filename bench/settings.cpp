@@ -1,7 +1,7 @@
 // Costs of the settings store and the object archive: saving and loading every preference, and
 // storing and loading an archive of many small objects.
-#include "app/Archive.h"
-#include "app/Preferences.h"
+#include "base/Archive.h"
+#include "preferences/Preferences.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,8 @@ if(ZEPHYRUM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The folders of src/ that hold toolkit-free code; each may have a ui/ subfolder with its Qt side.
-set(ZEPHYRUM_CORE_FOLDERS app document syntax search project ftp workspace printing)
+# The folders of src/ that hold toolkit-free code, lowest room first (docs/architecture.md); each
+# may have a ui/ subfolder with its Qt side.
+set(ZEPHYRUM_CORE_FOLDERS base search syntax document editor preferences runner ftp workspace project app)
 # Folders that are Qt Widgets code as a whole.
-set(ZEPHYRUM_UI_FOLDERS view preferences controls automation)
+set(ZEPHYRUM_UI_FOLDERS commands view printing automation)

@@ -1,6 +1,6 @@
 #include "document/FileProperties.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 #include "document/Hint.h"
 #include "document/TextDoc.h"
 #include "syntax/Language.h"

@@ -4,7 +4,7 @@
 // array can move lines with one memmove; the text either lives in storage the array adopted in one
 // block when a file was read (borrowed, never freed singly) or in the line's own heap block once
 // the line is edited. Only CLineArray changes the text.
-#include "document/LineState.h"
+#include "syntax/LineState.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "search/Regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 
 #include <pcre2.h>
 

@@ -1,6 +1,6 @@
 #include "syntax/ColourItems.h"
 
-#include "app/RegKey.h"
+#include "base/RegKey.h"
 
 namespace {
 

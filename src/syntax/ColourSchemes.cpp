@@ -1,6 +1,6 @@
 #include "syntax/ColourSchemes.h"
 
-#include "app/RegKey.h"
+#include "base/RegKey.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "syntax/LanguageMgr.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 #include "syntax/SyntaxReader.h"
 #include "syntax/SyntaxText.h"
 

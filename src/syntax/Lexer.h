@@ -2,8 +2,7 @@
 // The colouring lexer: one line's text, the state at the end of the line before and the language
 // give the line's colour runs and the state at its end. Languages with tag entries (markup) go
 // through the tag lexer, all others through the main lexer.
-#include "document/DisplayRuns.h"
-#include "document/LineState.h"
+#include "syntax/LineState.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +11,11 @@
 class CLanguage;
 
 // A stretch of bytes in one colour item (start column, length, item index).
-using CColourRun = zephyrum::ColourSpan;
+struct CColourRun {
+    int start = 0;
+    int length = 0;
+    int colour = 0;
+};
 
 // Lexes one line. With `runs` every byte of the line gets a colour item, in runs of equal items
 // (replacing what the list held). Without a language everything is Normal text and the end state

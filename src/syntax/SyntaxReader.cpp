@@ -1,6 +1,6 @@
 #include "syntax/SyntaxReader.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 #include "syntax/Language.h"
 #include "syntax/LanguageMgr.h"
 #include "syntax/SyntaxText.h"

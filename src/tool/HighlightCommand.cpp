@@ -1,7 +1,9 @@
 // zephyrum-tool highlight: colours files with the editor's own language files and lexer, as colour
 // runs, as a standalone HTML page, or as text with 24-bit terminal colours.
-#include "app/Numbers.h"
-#include "app/Preferences.h"
+#include "base/DisplayColumns.h"
+#include "base/Numbers.h"
+#include "base/Utf8.h"
+#include "preferences/Preferences.h"
 #include "document/LineArray.h"
 #include "document/TextFile.h"
 #include "search/Regex.h"
@@ -20,30 +22,6 @@ enum class Format { Runs, Html, Ansi };
 
 const char kUsage[] = "[--syntax-dir DIR] [--language NAME] [--format runs|html|ansi] FILE...";
 
-// The character a byte stands for in text that is not UTF-8 (Windows-1252, as the view shows it).
-char32_t legacyChar(unsigned char b)
-{
-    static constexpr char32_t high[32] = {
-        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    return b >= 0x80 && b < 0xA0 ? high[b - 0x80] : b;
-}
-
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A piece of a line as UTF-8 for the page or the terminal: control characters other than tab as
 // the inverted question mark the view draws, HTML's special characters escaped when asked.
 std::string displayText(std::string_view bytes, bool utf8, bool html)
@@ -52,7 +30,7 @@ std::string displayText(std::string_view bytes, bool utf8, bool html)
     out.reserve(bytes.size());
     for (unsigned char b : bytes) {
         if ((b < 0x20 && b != '\t') || b == 0x7F) {
-            appendUtf8(out, 0xBF);
+            zephyrum::appendUtf8(out, 0xBF);
         } else if (html && b == '&') {
             out += "&amp;";
         } else if (html && b == '<') {
@@ -62,7 +40,7 @@ std::string displayText(std::string_view bytes, bool utf8, bool html)
         } else if (b < 0x80 || utf8) {
             out += static_cast<char>(b);
         } else {
-            appendUtf8(out, legacyChar(b));
+            zephyrum::appendUtf8(out, zephyrum::windows1252(b));
         }
     }
     return out;

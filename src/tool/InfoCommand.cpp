@@ -1,7 +1,7 @@
 // zephyrum-tool info FILE...: the status text of every file as the editor shows it.
 #include "tool/ToolCommand.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 #include "document/LineArray.h"
 #include "document/TextFile.h"
 #include "document/TextFormat.h"

@@ -1,6 +1,6 @@
 #include "view/GotoDialog.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,9 +1,9 @@
 #include "view/TextView.h"
 
-#include "app/Numbers.h"
-#include "document/CaretMotion.h"
-#include "document/DisplayColumns.h"
-#include "document/EditCommands.h"
+#include "base/Numbers.h"
+#include "editor/CaretMotion.h"
+#include "base/DisplayColumns.h"
+#include "editor/EditCommands.h"
 #include "document/EditHistory.h"
 #include "document/MacroStore.h"
 #include "document/Hint.h"

@@ -3,17 +3,17 @@
 // sideways, keeps the caret and the stream selection, turns keys and mouse into key event records,
 // movements and editing commands, and repaints exactly what the document's hints name. The pixel
 // arithmetic lives in CViewGeometry, the text rules in the toolkit-free helpers of document/.
-#include "document/DisplayRuns.h"
+#include "editor/DisplayRuns.h"
 #include "document/KeyEvent.h"
 #include "document/UserPrompts.h"
 #include "document/EditText.h"
-#include "document/LineState.h"
-#include "document/Refill.h"
+#include "syntax/LineState.h"
+#include "editor/Refill.h"
 #include "document/TextPos.h"
 #include "document/View.h"
-#include "document/ViewGeometry.h"
+#include "editor/ViewGeometry.h"
 #include "document/ViewState.h"
-#include "app/ui/CommandRegistry.h"
+#include "commands/CommandRegistry.h"
 #include "view/ViewOptions.h"
 
 #include <QAbstractScrollArea>

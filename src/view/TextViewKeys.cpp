@@ -1,9 +1,9 @@
 // Keys: Qt key events become key event records; the records move the caret or edit.
 #include "view/TextView.h"
 
-#include "document/CaretMotion.h"
-#include "document/DisplayColumns.h"
-#include "document/EditCommands.h"
+#include "editor/CaretMotion.h"
+#include "base/DisplayColumns.h"
+#include "editor/EditCommands.h"
 #include "document/MacroStore.h"
 #include "document/TextDoc.h"
 #include "view/KeyCodes.h"

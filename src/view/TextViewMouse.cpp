@@ -2,11 +2,11 @@
 // automatic scrolling while the mouse is outside, and middle-button panning.
 #include "view/TextView.h"
 
-#include "document/CaretMotion.h"
-#include "document/DisplayColumns.h"
-#include "document/EditCommands.h"
+#include "editor/CaretMotion.h"
+#include "base/DisplayColumns.h"
+#include "editor/EditCommands.h"
 #include "document/TextDoc.h"
-#include "document/WordBoundaries.h"
+#include "editor/WordBoundaries.h"
 #include "syntax/Language.h"
 #include "syntax/LineStateCache.h"
 

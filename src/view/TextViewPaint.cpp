@@ -1,9 +1,9 @@
 // Drawing the visible lines: gutter, coloured text on the character grid, selection, margins.
 #include "view/TextView.h"
 
-#include "app/Numbers.h"
-#include "document/DisplayColumns.h"
-#include "document/DisplayRuns.h"
+#include "base/Numbers.h"
+#include "base/DisplayColumns.h"
+#include "editor/DisplayRuns.h"
 #include "document/TextDoc.h"
 #include "syntax/LineStateCache.h"
 
@@ -129,11 +129,11 @@ public:
     void drawGutter(int y, int line)
     {
         const CViewGeometry &g = v.m_geo;
-        const ViewColourItem &margin = v.m_options.colours[ColourMargin];
+        const ViewColourItem &margin = v.m_options.colours[CI_MARGIN];
         const int lh = g.lineHeight;
         const int cw = g.charWidth;
         p.fillRect(QRect(0, y, g.gutterWidth - 1, lh), margin.background);
-        p.fillRect(QRect(g.gutterWidth - 1, y, 1, lh), v.m_options.colours[ColourNormal].background);
+        p.fillRect(QRect(g.gutterWidth - 1, y, 1, lh), v.m_options.colours[CI_NORMAL_TEXT].background);
         if (v.m_doc->lines().line(line).bookmarked()) {
             const int w = g.gutterWidth - 3;
             if (lh >= 12 && w >= 12) {
@@ -181,8 +181,8 @@ void CTextView::paintEvent(QPaintEvent *event)
     QPainter p(viewport());
     const QRect clip = event->rect();
     CTextViewPainter painter(*this, p, clip);
-    const ViewColourItem &normal = m_options.colours[ColourNormal];
-    const ViewColourItem &margin = m_options.colours[ColourMargin];
+    const ViewColourItem &normal = m_options.colours[CI_NORMAL_TEXT];
+    const ViewColourItem &margin = m_options.colours[CI_MARGIN];
     const int lh = m_geo.lineHeight;
     const int cw = m_geo.charWidth;
     const int lines = m_doc->lineCount();

@@ -1,6 +1,6 @@
 #include "view/ViewCommands.h"
 
-#include "app/ui/CommandRegistry.h"
+#include "commands/CommandRegistry.h"
 
 namespace zephyrum {
 

@@ -1,6 +1,6 @@
 #include "view/ViewOptions.h"
 
-#include "app/Preferences.h"
+#include "preferences/Preferences.h"
 #include "syntax/ColourItems.h"
 
 #include <QFontDatabase>

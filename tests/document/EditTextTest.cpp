@@ -1,6 +1,6 @@
 // The text transformations of the editing commands, before and after.
 #include "document/EditText.h"
-#include "document/Refill.h"
+#include "editor/Refill.h"
 
 #include <gtest/gtest.h>
 

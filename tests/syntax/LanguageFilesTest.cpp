@@ -218,7 +218,7 @@ TEST(LanguageFiles, SearchPlacesAndReload)
 #include "document/Hint.h"
 #include "document/TextDoc.h"
 #include "document/View.h"
-#include "syntax/SyntaxReload.h"
+#include "app/SyntaxReload.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The application's commands: the File menu, New Window, Windows..., Help and About.
 #include "app/ui/ZephyrumApp.h"
 
-#include "app/Numbers.h"
-#include "app/Preferences.h"
-#include "app/ui/CommandIds.h"
-#include "app/ui/CommandRegistry.h"
+#include "base/Numbers.h"
+#include "preferences/Preferences.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
 #include "app/ui/DocumentManager.h"
 #include "app/ui/CustomiseDialog.h"
 #include "app/ui/FilePropertiesDialog.h"

@@ -1,6 +1,6 @@
 #include "app/ui/CustomiseDialog.h"
 
-#include "app/ui/CommandRegistry.h"
+#include "commands/CommandRegistry.h"
 #include "app/ui/MainFrame.h"
 
 #include <QAction>

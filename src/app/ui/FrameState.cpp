@@ -3,8 +3,8 @@
 // (never in a file relative to the current folder).
 #include "app/ui/ZephyrumApp.h"
 
-#include "app/RegKey.h"
-#include "app/ui/CommandRegistry.h"
+#include "base/RegKey.h"
+#include "commands/CommandRegistry.h"
 #include "app/ui/MainFrame.h"
 
 #include <QHash>

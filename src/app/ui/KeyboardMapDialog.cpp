@@ -1,6 +1,6 @@
 #include "app/ui/KeyboardMapDialog.h"
 
-#include "app/ui/CommandRegistry.h"
+#include "commands/CommandRegistry.h"
 #include "app/ui/ShellPrompts.h"
 
 #include <QAction>

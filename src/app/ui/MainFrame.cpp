@@ -2,8 +2,8 @@
 
 #include "view/ViewCommands.h"
 
-#include "app/ui/CommandIds.h"
-#include "app/ui/CommandRegistry.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
 #include "app/ui/ShellCommands.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "app/ui/ShellCommands.h"
 
-#include "app/ui/CommandIds.h"
+#include "commands/CommandIds.h"
 
 namespace zephyrum {
 

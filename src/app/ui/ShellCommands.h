@@ -1,7 +1,7 @@
 #pragma once
 // The command declarations of the application shell: File, the standard Edit commands (handled by
 // the text view), View, Window and Help, and the default toolbars.
-#include "app/ui/CommandRegistry.h"
+#include "commands/CommandRegistry.h"
 
 #include <vector>
 

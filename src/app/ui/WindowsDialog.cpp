@@ -1,6 +1,6 @@
 #include "app/ui/WindowsDialog.h"
 
-#include "app/RegKey.h"
+#include "base/RegKey.h"
 #include "app/ui/DocumentManager.h"
 #include "app/ui/TextChildFrame.h"
 #include "app/ui/ZephyrumApp.h"

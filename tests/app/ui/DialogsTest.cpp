@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
-#include "app/RegKey.h"
-#include "app/ui/CommandIds.h"
-#include "app/ui/CommandRegistry.h"
+#include "base/RegKey.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
 #include "app/ui/CustomiseDialog.h"
 #include "app/ui/DocumentManager.h"
 #include "app/ui/FilePropertiesDialog.h"

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "app/RegKey.h"
+#include "base/RegKey.h"
 #include "app/ui/DocumentManager.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SingleInstance.h"
