@@ -9,6 +9,8 @@
 #include <malloc.h>
 #include <string>
 
+using namespace zephyrum;
+
 namespace {
 
 constexpr int Lines = 2'000'000;

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace zephyrum;
+
 namespace {
 
 // A C source of about `bytes` bytes: functions with comments, strings, character literals,

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace zephyrum;
+
 namespace {
 
 // The store lives in a private temporary folder for the whole run.

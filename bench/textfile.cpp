@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace zephyrum;
+
 namespace {
 
 const std::string &dataFile()

@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace zephyrum;
+
 namespace {
 
 void BM_PushPopOnAFullStack(benchmark::State &state)

@@ -21,6 +21,8 @@
 #include <fstream>
 #include <memory>
 
+using namespace zephyrum;
+
 namespace {
 
 struct Prompts : CUserPrompts {

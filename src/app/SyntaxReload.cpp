@@ -3,6 +3,8 @@
 #include "document/TextDoc.h"
 #include "syntax/LanguageMgr.h"
 
+namespace zephyrum {
+
 bool ReloadSyntaxFiles(CLanguageMgr &languages, const std::vector<CTextDoc *> &documents, std::string *noFilesMessage)
 {
     std::vector<CLanguageMgr::LanguageBinding> bindings;
@@ -16,3 +18,5 @@ bool ReloadSyntaxFiles(CLanguageMgr &languages, const std::vector<CTextDoc *> &d
         doc->syntaxReloaded();
     return loaded;
 }
+
+} // namespace zephyrum

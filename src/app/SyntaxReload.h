@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+namespace zephyrum {
+
 class CLanguageMgr;
 class CTextDoc;
 
 // Returns whether any language file was read; `noFilesMessage` as CLanguageMgr::Reload gives it.
 bool ReloadSyntaxFiles(CLanguageMgr &languages, const std::vector<CTextDoc *> &documents,
                        std::string *noFilesMessage = nullptr);
+
+} // namespace zephyrum

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstring>
 
+namespace zephyrum {
+
 namespace {
 
 constexpr std::uint16_t kNullTag = 0x0000;
@@ -346,3 +348,5 @@ std::shared_ptr<CObject> CArchive::ReadObject(const CRuntimeClass *expected)
     m_loaded[index].loading = false;
     return object;
 }
+
+} // namespace zephyrum

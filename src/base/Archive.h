@@ -23,6 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace zephyrum {
+
 class CArchiveException : public std::runtime_error {
 public:
     enum Cause {
@@ -183,3 +185,5 @@ private:
     std::unordered_map<const void *, std::uint32_t> m_stored;  // storing: class or object -> index
     std::uint32_t m_nextIndex = 1;
 };
+
+} // namespace zephyrum

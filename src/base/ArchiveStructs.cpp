@@ -1,5 +1,7 @@
 #include "base/ArchiveStructs.h"
 
+namespace zephyrum {
+
 CArchive &operator<<(CArchive &ar, const ArchivePoint &p)
 {
     return ar << p.x << p.y;
@@ -73,3 +75,5 @@ bool DecodePlacement(std::string_view bytes, WindowPlacement &wp)
 {
     return decode(bytes, WindowPlacement::kSize, wp);
 }
+
+} // namespace zephyrum

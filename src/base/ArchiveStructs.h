@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace zephyrum {
+
 struct ArchivePoint {
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -48,3 +50,5 @@ std::string EncodeRect(const ArchiveRect &r);
 bool DecodeRect(std::string_view bytes, ArchiveRect &r);           // false unless exactly 16 bytes
 std::string EncodePlacement(const WindowPlacement &wp);
 bool DecodePlacement(std::string_view bytes, WindowPlacement &wp); // false unless exactly 44 bytes
+
+} // namespace zephyrum

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+namespace zephyrum {
+
 const CRuntimeClass CObject::classCObject{"CObject", 0xFFFF, nullptr, nullptr};
 
 namespace {
@@ -43,3 +45,5 @@ const CRuntimeClass *CRuntimeClass::FromName(std::string_view name)
     const auto it = registry().byName.find(name);
     return it == registry().byName.end() ? nullptr : it->second;
 }
+
+} // namespace zephyrum

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string_view>
 
+namespace zephyrum {
+
 class CArchive;
 class CObject;
 
@@ -65,3 +67,5 @@ private:
                                            Base::GetThisClass()};                                  \
     [[maybe_unused]] static const bool registered##Class =                                         \
         (CRuntimeClass::Register(&Class::class##Class), true);
+
+} // namespace zephyrum

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <optional>
 
+namespace zephyrum {
+
 // How values sit in the INI file, so that each reads back as the kind it was written as:
 //   number  -> its decimal digits                      TabSize=5
 //   string  -> the text, when it is valid UTF-8, holds no zero byte and does not look like a
@@ -759,3 +761,5 @@ bool CRegKey::DeleteAll()
     m_lastError = ERROR_SUCCESS;
     return true;
 }
+
+} // namespace zephyrum

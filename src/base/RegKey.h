@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zephyrum {
+
 using HKEY = std::uint32_t;
 using REGSAM = std::uint32_t;
 
@@ -140,3 +142,5 @@ private:
     RegKeyInfo m_info;
     bool m_infoRead = false;
 };
+
+} // namespace zephyrum

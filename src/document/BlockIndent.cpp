@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace zephyrum {
+
 namespace BlockIndent {
 
 std::pair<std::int32_t, std::int32_t> affectedLines(const CTextRange &selection)
@@ -91,3 +93,5 @@ bool unindent(CTextDoc &doc, CViewState &view, CEditHistory &history, std::int32
 }
 
 } // namespace BlockIndent
+
+} // namespace zephyrum

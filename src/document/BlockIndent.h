@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zephyrum {
+
 class CTextDoc;
 class CViewState;
 class CEditHistory;
@@ -35,3 +37,5 @@ void addPrefixes(CTextDoc &doc, std::int32_t first, const std::vector<std::strin
 void removePrefixes(CTextDoc &doc, std::int32_t first, const std::vector<std::string> &prefixes);
 
 } // namespace BlockIndent
+
+} // namespace zephyrum

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace zephyrum {
+
 class CClipboard {
 public:
     virtual ~CClipboard() = default;
@@ -16,3 +18,5 @@ public:
     virtual bool getText(std::string &text) = 0;
     virtual void close() = 0;
 };
+
+} // namespace zephyrum

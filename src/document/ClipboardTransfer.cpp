@@ -9,6 +9,8 @@
 
 #include <new>
 
+namespace zephyrum {
+
 namespace ClipboardTransfer {
 
 std::string selectionText(const CTextDoc &doc, const CViewState &view)
@@ -104,3 +106,5 @@ bool paste(CTextDoc &doc, CViewState &view, CEditHistory &history, CClipboard &c
 }
 
 } // namespace ClipboardTransfer
+
+} // namespace zephyrum

@@ -4,6 +4,8 @@
 // CR, LF and CR LF in pasted text each break a line; zero bytes are text like any other.
 #include <string>
 
+namespace zephyrum {
+
 class CClipboard;
 class CEditHistory;
 class CTextDoc;
@@ -27,3 +29,5 @@ bool cut(CTextDoc &doc, CViewState &view, CEditHistory &history, CClipboard &cli
 bool paste(CTextDoc &doc, CViewState &view, CEditHistory &history, CClipboard &clipboard, CUserPrompts &ui);
 
 } // namespace ClipboardTransfer
+
+} // namespace zephyrum

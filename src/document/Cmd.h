@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zephyrum {
+
 class CCmd {
 public:
     enum Kind : std::int32_t {
@@ -48,3 +50,5 @@ public:
     CTextDoc::StateId stateBefore = 0;
     CTextDoc::StateId stateAfter = 0;
 };
+
+} // namespace zephyrum

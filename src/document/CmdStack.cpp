@@ -1,5 +1,7 @@
 #include "document/CmdStack.h"
 
+namespace zephyrum {
+
 bool CCmdStack::push(std::unique_ptr<CCmd> cmd)
 {
     if (!cmd)
@@ -26,3 +28,5 @@ void CCmdStack::clear()
     m_cmds.clear();
     m_counter = 0;
 }
+
+} // namespace zephyrum

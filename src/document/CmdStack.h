@@ -7,6 +7,8 @@
 #include <deque>
 #include <memory>
 
+namespace zephyrum {
+
 class CCmdStack {
 public:
     // Puts the command on top, first dropping the oldest while the stack is full. A null command
@@ -31,3 +33,5 @@ private:
     std::int32_t m_limit = 100;
     std::int32_t m_counter = 0;
 };
+
+} // namespace zephyrum

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace zephyrum {
+
 CView::~CView()
 {
     if (m_document)
@@ -78,3 +80,5 @@ void CDocument::notifyTitleChanged()
     for (CView *view : views)
         view->onTitleChanged();
 }
+
+} // namespace zephyrum

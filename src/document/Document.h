@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace zephyrum {
+
 class CHint;
 class CView;
 
@@ -45,3 +47,5 @@ private:
     bool m_modified = false;
     std::vector<CView *> m_views;
 };
+
+} // namespace zephyrum

@@ -6,6 +6,8 @@
 #include "document/UserPrompts.h"
 #include "document/ViewState.h"
 
+namespace zephyrum {
+
 namespace {
 
 // Where text inserted at start ends: each CR, LF or CR LF starts a line.
@@ -313,3 +315,5 @@ bool CEditHistory::redo(CTextDoc &doc, CViewState &view, CUserPrompts &ui)
         ui.status("Redo complete");
     return true;
 }
+
+} // namespace zephyrum

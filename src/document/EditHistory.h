@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zephyrum {
+
 class CHint;
 class CTextDoc;
 class CUserPrompts;
@@ -58,3 +60,5 @@ private:
     CCmdStack m_undo;
     CCmdStack m_redo;
 };
+
+} // namespace zephyrum

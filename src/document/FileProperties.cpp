@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+namespace zephyrum {
+
 using zephyrum::groupDigits;
 using zephyrum::strprintf;
 
@@ -66,3 +68,5 @@ bool CFileProperties::apply(CTextDoc &doc, std::int32_t tabSize, const CLanguage
     }
     return changed;
 }
+
+} // namespace zephyrum

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace zephyrum {
+
 class CLanguage;
 class CTextDoc;
 
@@ -24,3 +26,5 @@ struct CFileProperties {
     // the file history is told. Returns whether anything changed.
     static bool apply(CTextDoc &doc, std::int32_t tabSize, const CLanguage *language, std::string_view formatName);
 };
+
+} // namespace zephyrum

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zephyrum {
+
 class CHint {
 public:
     enum Code : std::int32_t {
@@ -38,3 +40,5 @@ public:
     explicit CPropsHint(std::int32_t tabSize) : CHint(PropsChanged), tabSize(tabSize) {}
     std::int32_t tabSize;
 };
+
+} // namespace zephyrum

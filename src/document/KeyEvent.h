@@ -2,6 +2,8 @@
 // A key press as the text view handles it and a keystroke macro keeps it.
 #include <cstdint>
 
+namespace zephyrum {
+
 struct CKeyEvent {
     enum Flags : std::uint16_t {
         KeyDown = 1, // a key-down event; without it, a typed character
@@ -16,3 +18,5 @@ struct CKeyEvent {
 
     friend bool operator==(const CKeyEvent &, const CKeyEvent &) = default;
 };
+
+} // namespace zephyrum

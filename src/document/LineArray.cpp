@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+namespace zephyrum {
+
 static_assert(std::is_trivially_copyable_v<CTextLine>,
               "line records are moved as raw bytes when lines are inserted or removed");
 
@@ -504,3 +506,5 @@ std::size_t CLineArray::overheadBytes() const
         bytes += m_storageBytes - borrowedText;
     return bytes;
 }
+
+} // namespace zephyrum

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zephyrum {
+
 class CLineArray {
 public:
     CLineArray() = default;
@@ -106,3 +108,5 @@ private:
     std::size_t m_storageBytes = 0;
     std::int32_t m_widest = 0;
 };
+
+} // namespace zephyrum

@@ -6,6 +6,8 @@
 #include <new>
 #include <type_traits>
 
+namespace zephyrum {
+
 static_assert(std::is_trivially_copyable_v<CTextLine>, "line records are moved as raw bytes");
 
 CLineGapArray::~CLineGapArray()
@@ -115,3 +117,5 @@ void CLineGapArray::clear()
     m_data = nullptr;
     m_capacity = m_gapStart = m_gapEnd = 0;
 }
+
+} // namespace zephyrum

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace zephyrum {
+
 class CLineGapArray {
 public:
     CLineGapArray() = default;
@@ -52,3 +54,5 @@ private:
     std::size_t m_gapStart = 0;
     std::size_t m_gapEnd = 0;
 };
+
+} // namespace zephyrum

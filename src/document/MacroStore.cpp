@@ -1,5 +1,7 @@
 #include "document/MacroStore.h"
 
+namespace zephyrum {
+
 CMacroStore &CMacroStore::instance()
 {
     static CMacroStore store;
@@ -42,3 +44,5 @@ const std::vector<CKeyEvent> *CMacroStore::macro(const std::string &name) const
     auto it = m_macros.find(name);
     return it == m_macros.end() ? nullptr : &it->second;
 }
+
+} // namespace zephyrum

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zephyrum {
+
 class CMacroStore {
 public:
     static constexpr const char *DefaultName = "default";
@@ -34,3 +36,5 @@ private:
     std::map<std::string, std::vector<CKeyEvent>> m_macros;
     std::vector<CKeyEvent> *m_recording = nullptr;
 };
+
+} // namespace zephyrum

@@ -3,6 +3,8 @@
 #include "document/TextDoc.h"
 #include "document/ViewState.h"
 
+namespace zephyrum {
+
 void replaceSelection(CTextDoc &doc, CViewState &view, std::string_view text, bool selectInserted)
 {
     const CTextRange selection = view.selection();
@@ -19,3 +21,5 @@ void replaceSelection(CTextDoc &doc, CViewState &view, std::string_view text, bo
         }
     }
 }
+
+} // namespace zephyrum

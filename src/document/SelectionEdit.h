@@ -2,6 +2,8 @@
 // Replacing a view's selection by text: the edit under typing over a selection, Cut and Paste.
 #include <string_view>
 
+namespace zephyrum {
+
 class CTextDoc;
 class CViewState;
 
@@ -9,3 +11,5 @@ class CViewState;
 // caret when it is not empty, and puts the caret after it; with selectInserted the inserted text
 // becomes the selection and the anchor. The caller records the undo command.
 void replaceSelection(CTextDoc &doc, CViewState &view, std::string_view text, bool selectInserted = false);
+
+} // namespace zephyrum

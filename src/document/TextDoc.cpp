@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace zephyrum {
+
 using zephyrum::strprintf;
 
 namespace {
@@ -468,3 +470,5 @@ std::string CTextDoc::associatedFile() const
     }
     return {};
 }
+
+} // namespace zephyrum

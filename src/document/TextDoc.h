@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+namespace zephyrum {
+
 class CLanguage;
 class CFtpProfile;
 class CUserPrompts;
@@ -182,3 +184,5 @@ private:
     StateId m_nextStateId = 0;
     bool m_editOpen = false;
 };
+
+} // namespace zephyrum

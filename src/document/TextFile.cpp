@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace zephyrum {
+
 namespace {
 
 std::string systemReason(int error)
@@ -345,3 +347,5 @@ bool write(const std::string &path, const CLineArray &lines, std::int32_t format
 }
 
 } // namespace TextFile
+
+} // namespace zephyrum

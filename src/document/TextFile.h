@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace zephyrum {
+
 class CLineArray;
 
 // What identifies one version of a file on disk: its modification time to the nanosecond and its
@@ -43,3 +45,5 @@ std::string bytes(const CLineArray &lines, std::int32_t format);
 bool write(const std::string &path, const CLineArray &lines, std::int32_t format, std::string &reason);
 
 } // namespace TextFile
+
+} // namespace zephyrum

@@ -1,5 +1,7 @@
 #include "document/TextFormat.h"
 
+namespace zephyrum {
+
 namespace TextFormat {
 
 std::string_view name(std::int32_t format)
@@ -33,3 +35,5 @@ std::string_view copyLineEnd(std::int32_t format)
 }
 
 } // namespace TextFormat
+
+} // namespace zephyrum

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zephyrum {
+
 namespace TextFormat {
 
 enum : std::int32_t { Unix = 0, Dos = 1, Mac = 2, Binary = 3 };
@@ -19,3 +21,5 @@ std::string_view saveLineEnd(std::int32_t format);
 std::string_view copyLineEnd(std::int32_t format);
 
 } // namespace TextFormat
+
+} // namespace zephyrum

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zephyrum {
+
 class CTextLine {
 public:
     std::string_view text() const { return {m_data, m_length}; }
@@ -36,3 +38,5 @@ private:
 };
 
 static_assert(sizeof(CTextLine) <= 32, "a line record must stay compact: one is kept per line");
+
+} // namespace zephyrum

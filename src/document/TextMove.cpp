@@ -2,6 +2,8 @@
 
 #include "document/TextDoc.h"
 
+namespace zephyrum {
+
 CTextRange moveText(CTextDoc &doc, CTextRange source, CTextPos destination)
 {
     source = source.normalised();
@@ -21,3 +23,5 @@ CTextRange moveText(CTextDoc &doc, CTextRange source, CTextPos destination)
     doc.insertText(end, text);
     return {landing, end};
 }
+
+} // namespace zephyrum

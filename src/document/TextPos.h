@@ -4,6 +4,8 @@
 #include <compare>
 #include <cstdint>
 
+namespace zephyrum {
+
 struct CTextPos {
     std::int32_t line = 0;
     std::int32_t col = 0;
@@ -26,3 +28,5 @@ struct CTextRange {
 
     friend constexpr bool operator==(const CTextRange &, const CTextRange &) = default;
 };
+
+} // namespace zephyrum

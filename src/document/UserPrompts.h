@@ -3,6 +3,8 @@
 // with message boxes and the status bar; tests answer from a script.
 #include <string>
 
+namespace zephyrum {
+
 class CUserPrompts {
 public:
     enum class Icon { Information, Exclamation, Question, Error };
@@ -17,3 +19,5 @@ public:
     // The refusal sound (an edit or search was refused).
     virtual void refuse() {}
 };
+
+} // namespace zephyrum

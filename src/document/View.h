@@ -1,4 +1,7 @@
 #pragma once
+
+namespace zephyrum {
+
 // What a document knows of a view that shows it: a receiver of update hints. The Qt text view
 // implements it; tests implement it to watch the hints.
 class CDocument;
@@ -22,3 +25,5 @@ private:
     friend class CDocument;
     CDocument *m_document = nullptr;
 };
+
+} // namespace zephyrum

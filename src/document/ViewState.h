@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace zephyrum {
+
 class CViewState {
 public:
     CViewState() = default;
@@ -38,3 +40,5 @@ private:
     CTextRange m_anchor;
     std::int32_t m_goalColumn = 0;
 };
+
+} // namespace zephyrum

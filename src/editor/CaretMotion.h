@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
-class CLineArray;
 
 namespace zephyrum {
+
+class CLineArray;
 
 // One character left / right; over a line end to the previous line's end / next line's start.
 CTextPos caretLeft(const CLineArray &lines, CTextPos pos);

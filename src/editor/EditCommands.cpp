@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-using namespace zephyrum;
+namespace zephyrum {
 
 CEditCommands::CEditCommands(CTextDoc &doc, CViewState &state)
     : m_doc(doc), m_state(state)
@@ -409,3 +409,5 @@ bool CEditCommands::redo(CUserPrompts &ui)
 {
     return m_history.redo(m_doc, m_state, ui);
 }
+
+} // namespace zephyrum

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace zephyrum {
+
 class CTextDoc;
 class CUserPrompts;
 class CViewState;
@@ -91,3 +93,5 @@ private:
     CViewState &m_state;
     CEditHistory m_history;
 };
+
+} // namespace zephyrum

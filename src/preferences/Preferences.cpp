@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zephyrum {
+
 namespace {
 
 // A stored number is taken only within [low, high]; anything else keeps the default, so a
@@ -256,3 +258,5 @@ CPreferences &AppPreferences()
     static CPreferences prefs;
     return prefs;
 }
+
+} // namespace zephyrum

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace zephyrum {
+
 class CRegKey;
 
 // The program's settings root below HKEY_CURRENT_USER.
@@ -126,3 +128,5 @@ CPreferences &AppPreferences();
 // Font subkeys: read only when all six values are present.
 bool LoadFontDesc(CRegKey &parent, std::string_view subKey, FontDesc &font);
 bool SaveFontDesc(CRegKey &parent, std::string_view subKey, const FontDesc &font);
+
+} // namespace zephyrum

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace zephyrum {
+
 SubMatchList LastSubMatches;
 
 bool IsValidUtf8(std::string_view text)
@@ -576,3 +578,5 @@ bool RegexMatchAt(std::string_view line, int column, std::string_view pattern, b
         *endColumn = me;
     return true;
 }
+
+} // namespace zephyrum

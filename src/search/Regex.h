@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zephyrum {
+
 // The option word: each bit asks for the engine option of the same name.
 inline constexpr std::uint32_t PCRE_CASELESS = 0x001;
 inline constexpr std::uint32_t PCRE_EXTENDED = 0x002;
@@ -156,3 +158,5 @@ bool RegexSearchRange(const CRegexSubject &doc, std::string_view pattern, RegexP
 // Whether `pattern` matches starting exactly at byte `column` of `line`; `endColumn` gets the end.
 bool RegexMatchAt(std::string_view line, int column, std::string_view pattern, bool matchCase,
                   int *endColumn);
+
+} // namespace zephyrum

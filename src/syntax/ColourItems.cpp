@@ -2,6 +2,8 @@
 
 #include "base/RegKey.h"
 
+namespace zephyrum {
+
 namespace {
 
 constexpr std::string_view kNames[COLOUR_ITEM_COUNT] = {
@@ -135,3 +137,5 @@ bool SaveColourItems(CRegKey &parent, const ColourItems &items)
     }
     return ok;
 }
+
+} // namespace zephyrum

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zephyrum {
+
 class CRegKey;
 
 // A colour as 0x00BBGGRR, or one of the two special values below.
@@ -86,3 +88,5 @@ void SetDefaultBackground(ColourItems &items, ColourRef colour);
 void LoadColourItems(CRegKey &parent, ColourItems &items);
 // Writes every item as a subkey of `parent`; false when a write failed.
 bool SaveColourItems(CRegKey &parent, const ColourItems &items);
+
+} // namespace zephyrum

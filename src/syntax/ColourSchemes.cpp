@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace zephyrum {
+
 namespace {
 
 bool sameName(std::string_view a, std::string_view b)
@@ -95,3 +97,5 @@ bool CColourSchemes::SaveUserSchemes(CRegKey &schemesKey) const
     }
     return ok;
 }
+
+} // namespace zephyrum

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zephyrum {
+
 struct ColourScheme {
     std::string name;
     bool builtIn = false;
@@ -46,3 +48,5 @@ public:
 private:
     std::vector<ColourScheme> m_schemes;
 };
+
+} // namespace zephyrum

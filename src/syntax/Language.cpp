@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zephyrum {
+
 using namespace syntaxtext;
 
 CLanguage::CLanguage(std::string name) : m_name(std::move(name))
@@ -469,3 +471,5 @@ void CLanguage::Finish()
         }
     }
 }
+
+} // namespace zephyrum

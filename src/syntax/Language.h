@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace zephyrum {
+
 // Hashing for maps looked up by string_view without building a string.
 struct SyntaxWordHash {
     using is_transparent = void;
@@ -165,3 +167,5 @@ private:
     std::unordered_map<std::string, std::uint16_t, SyntaxWordHash, std::equal_to<>> m_wordFlags;
     std::array<std::uint64_t, 256> m_wordShapes{};
 };
+
+} // namespace zephyrum

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <unistd.h>
 
+namespace zephyrum {
+
 namespace fs = std::filesystem;
 
 void CLanguageMgr::Clear()
@@ -171,3 +173,5 @@ bool CLanguageMgr::Reload(const std::vector<LanguageBinding> &documents, std::st
     }
     return loaded;
 }
+
+} // namespace zephyrum

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zephyrum {
+
 class CLanguageMgr {
 public:
     CLanguageMgr() = default;
@@ -62,3 +64,5 @@ private:
     std::string m_report;
     std::string m_programFolder;
 };
+
+} // namespace zephyrum

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <string>
 
+namespace zephyrum {
+
 using namespace syntaxtext;
 
 CLineState LexLine(std::string_view text, const CLineState &start, const CLanguage *language,
@@ -353,3 +355,5 @@ CLineState LexMain(std::string_view text, const CLineState &in, const CLanguage 
 }
 
 } // namespace lexer
+
+} // namespace zephyrum

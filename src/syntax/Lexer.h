@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zephyrum {
+
 class CLanguage;
 
 // A stretch of bytes in one colour item (start column, length, item index).
@@ -27,3 +29,5 @@ CLineState LexLine(std::string_view text, const CLineState &start, const CLangua
 std::string FormatRuns(const std::vector<CColourRun> &runs);
 // The same appended to `out`.
 void AppendRuns(std::string &out, const std::vector<CColourRun> &runs);
+
+} // namespace zephyrum

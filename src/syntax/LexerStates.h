@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace zephyrum {
+
 namespace lexer {
 
 enum State : int {
@@ -99,3 +101,5 @@ CLineState LexTags(std::string_view text, const CLineState &start, const CLangua
                    std::vector<CColourRun> *runs);
 
 } // namespace lexer
+
+} // namespace zephyrum

@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace zephyrum {
+
 namespace {
 
 // Names are few (the tag keywords of the loaded languages) and never removed, so the table only
@@ -41,3 +43,5 @@ void CLineState::setTagName(std::string_view name)
     }
     m_tagNameId = it->second;
 }
+
+} // namespace zephyrum

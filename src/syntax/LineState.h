@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zephyrum {
+
 class CLineState {
 public:
     std::uint8_t inBlockComment = 0;    // inside a block comment
@@ -26,3 +28,5 @@ private:
 };
 
 static_assert(sizeof(CLineState) <= 16, "a line state must stay compact: one is kept per line");
+
+} // namespace zephyrum

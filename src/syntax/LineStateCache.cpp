@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace zephyrum {
+
 CLineStateCache::CLineStateCache(LineCount lineCount, LineText lineText)
     : m_lineCount(std::move(lineCount)), m_lineText(std::move(lineText))
 {
@@ -24,7 +26,7 @@ void CLineStateCache::InvalidateFrom(int line)
 CLineState CLineStateCache::Lex(int n, const CLineState &before, std::vector<CColourRun> *runs)
 {
     ++m_lexCount;
-    CLineState end = ::LexLine(m_lineText(n), before, m_language, runs);
+    CLineState end = zephyrum::LexLine(m_lineText(n), before, m_language, runs);
     if (m_end.size() <= static_cast<std::size_t>(n))
         m_end.resize(std::max<std::size_t>(static_cast<std::size_t>(n) + 1,
                                            static_cast<std::size_t>(std::max(m_lineCount(), 0))));
@@ -129,3 +131,5 @@ CLineStateCache::Repaint CLineStateCache::OnHint(int hint, int line, int col, in
     }
     return r;
 }
+
+} // namespace zephyrum

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zephyrum {
+
 class CLanguage;
 
 class CLineStateCache {
@@ -61,3 +63,5 @@ private:
     int m_valid = -1;
     std::uint64_t m_lexCount = 0;
 };
+
+} // namespace zephyrum

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zephyrum {
+
 namespace {
 
 // One token of the search: literal text, or a regular expression tried at each position.
@@ -216,3 +218,5 @@ bool FindMate(const CLanguage &lang, const std::function<std::string_view(int)> 
     }
     return false;
 }
+
+} // namespace zephyrum

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string_view>
 
+namespace zephyrum {
+
 class CLanguage;
 
 struct CMate {
@@ -19,3 +21,5 @@ struct CMate {
 // False when no entry applies at the caret or no mate is found in the range.
 bool FindMate(const CLanguage &language, const std::function<std::string_view(int)> &line, int firstLine,
               int lastLine, RegexPos caret, CMate &mate);
+
+} // namespace zephyrum

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <system_error>
 
+namespace zephyrum {
+
 using namespace syntaxtext;
 namespace fs = std::filesystem;
 
@@ -178,3 +180,5 @@ bool CSyntaxReader::ReadFile(const std::string &path, CLanguage *current, int de
     }
     return true;
 }
+
+} // namespace zephyrum

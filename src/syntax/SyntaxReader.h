@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zephyrum {
+
 class CLanguage;
 class CLanguageMgr;
 
@@ -27,3 +29,5 @@ private:
     std::vector<std::string> m_errors; // at most 10 lines and "more..."
     int m_errorCount = 0;
 };
+
+} // namespace zephyrum

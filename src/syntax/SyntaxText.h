@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zephyrum {
+
 namespace syntaxtext {
 
 // Letters for word purposes: ASCII letters and every byte of a non-ASCII character.
@@ -80,3 +82,5 @@ inline std::vector<std::string_view> SplitBlanks(std::string_view text)
 }
 
 } // namespace syntaxtext
+
+} // namespace zephyrum

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+namespace zephyrum {
+
 using namespace syntaxtext;
 
 namespace lexer {
@@ -163,3 +165,5 @@ CLineState LexTags(std::string_view text, const CLineState &in, const CLanguage 
 }
 
 } // namespace lexer
+
+} // namespace zephyrum

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace zephyrum {
+
 namespace {
 
 int usage(std::FILE *out, int status)
@@ -65,3 +67,5 @@ const ToolCommandRegistration registration({"convert", "--to unix|dos|mac FILE [
                                              runConvert});
 
 } // namespace
+
+} // namespace zephyrum

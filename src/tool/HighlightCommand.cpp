@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace zephyrum {
+
 namespace {
 
 enum class Format { Runs, Html, Ansi };
@@ -255,3 +257,5 @@ const ToolCommandRegistration kHighlight(ToolCommand{
     runHighlight});
 
 } // namespace
+
+} // namespace zephyrum

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace zephyrum {
+
 namespace {
 
 int runInfo(const std::vector<std::string> &args)
@@ -39,3 +41,5 @@ const ToolCommandRegistration registration({"info", "FILE...",
                                              runInfo});
 
 } // namespace
+
+} // namespace zephyrum

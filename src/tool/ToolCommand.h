@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zephyrum {
+
 struct ToolCommand {
     std::string name;    // the word after "zephyrum-tool"
     std::string usage;   // the arguments, e.g. "FILE..."
@@ -19,3 +21,5 @@ const std::vector<ToolCommand> &toolCommands();
 struct ToolCommandRegistration {
     explicit ToolCommandRegistration(ToolCommand command);
 };
+
+} // namespace zephyrum

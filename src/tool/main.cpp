@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zephyrum {
+
 namespace {
 
 std::vector<ToolCommand> &registry()
@@ -36,6 +38,9 @@ ToolCommandRegistration::ToolCommandRegistration(ToolCommand command)
                                [](const ToolCommand &c, const std::string &name) { return c.name < name; });
     commands.insert(at, std::move(command));
 }
+} // namespace zephyrum
+
+using namespace zephyrum;
 
 int main(int argc, char **argv)
 {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace zephyrum {
+
 CGotoDialog::CGotoDialog(int currentLine, int lineCount, QWidget *parent)
     : QDialog(parent), m_entry(new QLineEdit(this)), m_lineCount(lineCount)
 {
@@ -37,3 +39,5 @@ void CGotoDialog::accept()
     m_line = static_cast<int>(*value);
     QDialog::accept();
 }
+
+} // namespace zephyrum

@@ -5,6 +5,8 @@
 
 class QLineEdit;
 
+namespace zephyrum {
+
 class CGotoDialog : public QDialog {
     Q_OBJECT
 public:
@@ -20,3 +22,5 @@ private:
     int m_lineCount;
     int m_line = 0;
 };
+
+} // namespace zephyrum

@@ -2,6 +2,8 @@
 
 #include <Qt>
 
+namespace zephyrum {
+
 std::uint16_t virtualKeyOf(int qtKey)
 {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
@@ -28,3 +30,5 @@ std::uint16_t virtualKeyOf(int qtKey)
     default: return 0;
     }
 }
+
+} // namespace zephyrum

@@ -3,6 +3,8 @@
 // macros keep the same meaning whatever the toolkit's own key numbers are.
 #include <cstdint>
 
+namespace zephyrum {
+
 enum : std::uint16_t {
     VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B,
     VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
@@ -15,3 +17,5 @@ enum : std::uint16_t {
 // The key code of a Qt key (letters and digits as their upper-case characters), 0 for keys the
 // view does not handle.
 std::uint16_t virtualKeyOf(int qtKey);
+
+} // namespace zephyrum

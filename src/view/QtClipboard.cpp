@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+namespace zephyrum {
+
 namespace {
 // The exact bytes, for pastes within the editor.
 const QString RawFormat = QStringLiteral("application/x-zephyrum-bytes");
@@ -60,3 +62,5 @@ bool CQtClipboard::getText(std::string &text)
     text = data->text().toStdString();
     return true;
 }
+
+} // namespace zephyrum

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace zephyrum {
+
 class CQtClipboard : public CClipboard {
 public:
     bool open() override;
@@ -15,3 +17,5 @@ public:
     bool getText(std::string &text) override;
     void close() override {}
 };
+
+} // namespace zephyrum

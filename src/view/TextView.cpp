@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-using namespace zephyrum;
+namespace zephyrum {
 
 namespace {
 
@@ -529,3 +529,5 @@ bool CTextView::focusNextPrevChild(bool)
     // Tab and Shift+Tab are editing keys here, never focus moves.
     return false;
 }
+
+} // namespace zephyrum

@@ -32,10 +32,13 @@
 #include <string_view>
 #include <vector>
 
+class QMenu;
+
+namespace zephyrum {
+
 class CTextDoc;
 class CEditCommands;
 class CLineStateCache;
-class QMenu;
 
 class CTextView : public QAbstractScrollArea, public CView, public CViewState, public zephyrum::CCommandTarget {
     Q_OBJECT
@@ -252,3 +255,5 @@ private:
     Qt::KeyboardModifiers m_lastMods;
     QMenu *m_menu = nullptr;
 };
+
+} // namespace zephyrum

@@ -24,7 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
-using namespace zephyrum;
+namespace zephyrum {
 
 // ---- Clipboard ------------------------------------------------------------------------------------
 
@@ -365,3 +365,5 @@ QMenu *CTextView::contextMenu()
     }
     return m_menu;
 }
+
+} // namespace zephyrum

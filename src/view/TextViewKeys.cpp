@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
-using namespace zephyrum;
+namespace zephyrum {
 
 void CTextView::keyPressEvent(QKeyEvent *event)
 {
@@ -283,3 +283,5 @@ void CTextView::pageMove(bool down, bool shift)
     }
     finishMove(old, caretAtGoal(m_doc->lines(), line, goalColumn(), tabSize()), shift, true);
 }
+
+} // namespace zephyrum

@@ -18,7 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-using namespace zephyrum;
+namespace zephyrum {
 
 namespace {
 constexpr int TrackDelayMs = 80; // mouse moves this soon after a press are jitter, not a drag
@@ -312,3 +312,5 @@ void CTextView::contextMenuEvent(QContextMenuEvent *event)
         return;
     contextMenu()->popup(event->globalPos());
 }
+
+} // namespace zephyrum

@@ -13,7 +13,7 @@
 
 #include <climits>
 
-using namespace zephyrum;
+namespace zephyrum {
 
 namespace {
 
@@ -239,3 +239,5 @@ void CTextView::paintEvent(QPaintEvent *event)
             p.fillRect(QRect(at.x(), at.y(), m_dragCaret ? 2 : m_caretWidth, lh), m_dragCaret ? QColor(Qt::gray) : normal.foreground);
     }
 }
+
+} // namespace zephyrum

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace zephyrum {
+
 namespace {
 
 ColourRef toRef(const QColor &c)
@@ -80,3 +82,5 @@ ViewOptions ViewOptions::fromPreferences()
     o.colours = resolve(prefs.colours);
     return o;
 }
+
+} // namespace zephyrum

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace zephyrum {
+
 struct ViewColourItem {
     QColor foreground;
     QColor background;
@@ -36,3 +38,5 @@ struct ViewOptions {
     // The options as the application's preferences and colour items give them now.
     static ViewOptions fromPreferences();
 };
+
+} // namespace zephyrum

@@ -4,6 +4,8 @@
 
 #include <random>
 
+using namespace zephyrum;
+
 namespace {
 
 // A versionable class at schema 5 whose schema-4 layout lacked the flag.

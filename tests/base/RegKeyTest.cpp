@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace zephyrum;
+
 namespace {
 
 const char kBase[] = "Software\\Quintelle\\Zephyrum";

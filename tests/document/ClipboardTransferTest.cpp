@@ -13,6 +13,8 @@
 #include <optional>
 #include <sys/stat.h>
 
+using namespace zephyrum;
+
 namespace {
 
 using namespace std::string_literals;

@@ -12,6 +12,8 @@
 
 #include <random>
 
+using namespace zephyrum;
+
 namespace {
 
 std::string allText(const CTextDoc &doc)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace zephyrum;
+
 namespace {
 
 using namespace std::string_literals;

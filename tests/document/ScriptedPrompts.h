@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace zephyrum;
+
 struct ScriptedPrompts : CUserPrompts {
     std::deque<bool> answers; // the next Yes/No answers; No when the script runs out
     std::vector<std::string> questions;

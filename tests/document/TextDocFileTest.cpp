@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+using namespace zephyrum;
+
 namespace {
 
 struct HintCodes : CView {

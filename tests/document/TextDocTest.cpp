@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace zephyrum;
+
 namespace {
 
 struct RecordingView : CView {

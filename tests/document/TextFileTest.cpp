@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace zephyrum;
+
 namespace {
 
 using namespace std::string_literals;

@@ -3,6 +3,8 @@
 #include "base/RegKey.h"
 #include "support/SettingsFixture.h"
 
+using namespace zephyrum;
+
 namespace {
 
 const std::string kPrefs = std::string(RegistryBase) + "\\Preferences";

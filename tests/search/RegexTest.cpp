@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zephyrum;
+
 namespace {
 
 TEST(Regex, GroupsOffsetsAndLimits)

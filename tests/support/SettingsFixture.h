@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+using namespace zephyrum;
+
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override

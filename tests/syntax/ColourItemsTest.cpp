@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zephyrum;
+
 namespace {
 
 const SystemPalette kPalette{RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3), RGB(4, 4, 4)};

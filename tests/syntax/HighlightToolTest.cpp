@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+
 namespace {
 
 using ztest::runTool;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace zephyrum;
+
 namespace {
 
 namespace fs = std::filesystem;

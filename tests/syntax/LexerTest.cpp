@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace zephyrum;
+
 namespace {
 
 class LexerTest : public ::testing::Test {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace zephyrum;
+
 TEST(LineState, EqualExactlyWhenEveryFieldAndTheTagNameAreEqual)
 {
     CLineState a, b;

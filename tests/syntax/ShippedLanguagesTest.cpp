@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace zephyrum;
+
 namespace {
 
 // Colour item indices as the lexer hands them to the renderer.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+
 inline std::string syntaxTestData()
 {
     return ztest::dataDir();

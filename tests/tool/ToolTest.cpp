@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sys/wait.h>
 
+
 namespace {
 
 using ztest::runTool;

@@ -28,6 +28,8 @@
 #include <fstream>
 #include <memory>
 
+using namespace zephyrum;
+
 namespace {
 
 std::string textOf(const CTextDoc &doc)

@@ -9,10 +9,11 @@
 #include <memory>
 #include <vector>
 
-class CTextDoc;
 class QMdiArea;
 
 namespace zephyrum {
+
+class CTextDoc;
 
 class CShellPrompts;
 class CTextChildFrame;

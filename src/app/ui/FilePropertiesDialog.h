@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
-class CLanguage;
-class CTextDoc;
 class QComboBox;
 class QLabel;
 class QSpinBox;
 
 namespace zephyrum {
+
+class CLanguage;
+class CTextDoc;
 
 // The languages the user may choose from, by name.
 struct LanguageChoices {

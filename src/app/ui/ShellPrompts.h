@@ -12,7 +12,7 @@ class QWidget;
 
 namespace zephyrum {
 
-class CShellPrompts : public ::CUserPrompts {
+class CShellPrompts : public CUserPrompts {
 public:
     enum Button { Ok = 1, Cancel = 2, Yes = 4, No = 8 };
 

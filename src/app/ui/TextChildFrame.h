@@ -7,10 +7,11 @@
 #include <functional>
 #include <memory>
 
-class CTextDoc;
-class CTextView;
 
 namespace zephyrum {
+
+class CTextDoc;
+class CTextView;
 
 class CTextChildFrame : public QMdiSubWindow {
     Q_OBJECT

@@ -22,10 +22,11 @@
 #include <utility>
 #include <vector>
 
-class CLanguageMgr;
-class CTextDoc;
 
 namespace zephyrum {
+
+class CLanguageMgr;
+class CTextDoc;
 
 class CCommandRegistry;
 class CDocumentManager;

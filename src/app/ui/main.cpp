@@ -7,6 +7,8 @@
 #include <cstring>
 #include <unistd.h>
 
+using namespace zephyrum;
+
 int main(int argc, char **argv)
 {
     // --help and --version answer without a display.

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace zephyrum;
+
 namespace ztest {
 
 class AppFixture : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace zephyrum;
+
 namespace ztest {
 
 class ScriptedPrompts : public zephyrum::CShellPrompts {
