@@ -85,7 +85,9 @@ std::vector<std::string> CLanguageMgr::SearchFolders(const std::string &programF
     folders.push_back(fs::current_path(ec).string());
     folders.push_back((fs::path(programFolder) / "Syntax").string());
     folders.push_back(programFolder);
-    // Where an installed program keeps its shared files.
+    // Where an installed program keeps its shared files: beside its own prefix first, so that a
+    // package unpacked anywhere finds its own languages, then the user's and the system's folders.
+    folders.push_back((fs::path(programFolder).parent_path() / "share" / "zephyrum" / "Syntax").string());
     const char *home = std::getenv("HOME");
     const char *dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && *dataHome)

@@ -21,7 +21,7 @@ void printHelp(std::FILE *out)
     std::fprintf(out, "Usage: zephyrum-tool COMMAND [ARGUMENTS]\n\nCommands:\n");
     for (const ToolCommand &c : toolCommands())
         std::fprintf(out, "  %s %s\n      %s\n", c.name.c_str(), c.usage.c_str(), c.summary.c_str());
-    std::fprintf(out, "\n  --help\n      Show this help.\n");
+    std::fprintf(out, "\n  --help\n      Show this help.\n  --version\n      Show the version.\n");
 }
 
 } // namespace
@@ -51,6 +51,10 @@ int main(int argc, char **argv)
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printHelp(stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("zephyrum-tool %s\n", ZEPHYRUM_VERSION);
         return 0;
     }
     for (const ToolCommand &command : toolCommands()) {

@@ -53,6 +53,23 @@ TEST(Tool, HelpListsTheCommands)
     EXPECT_NE(r.out.find("info FILE..."), std::string::npos);
     EXPECT_NE(r.out.find("convert --to unix|dos|mac FILE [OUTPUT]"), std::string::npos);
     EXPECT_EQ(runTool({"frobnicate"}).status, 2);
+    r = runTool({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "zephyrum-tool " ZEPHYRUM_VERSION "\n");
+}
+
+// The shell completion of --language reads this list; the shipped folder holds C with .c.
+TEST(Tool, LanguagesListsNamesAndExtensions)
+{
+    const std::string shipped = ztest::sourceDir() + "/syntax";
+    Result r = runTool({"languages", "--syntax-dir", shipped});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(("\n" + r.out).find("\nC\t.c .i\n"), std::string::npos) << r.out;
+    r = runTool({"languages", "--names", "--syntax-dir", shipped});
+    EXPECT_NE(r.out.find("\nC++\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\t'), std::string::npos);
+    EXPECT_EQ(runTool({"languages", "--syntax-dir", "/nonexistent"}).status, 1);
+    EXPECT_EQ(runTool({"languages", "--bogus"}).status, 2);
 }
 
 } // namespace
