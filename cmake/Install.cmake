@@ -19,6 +19,9 @@ foreach(size 16 22 24 32 48 64 128 256 512)
   install(FILES ${res}/icons/zephyrum-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zephyrum.png)
 endforeach()
+# The automation service starts the editor when a call finds none running.
+configure_file(${res}/Zephyrum.Application.service.in ${CMAKE_BINARY_DIR}/Zephyrum.Application.service @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/Zephyrum.Application.service DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/services)
 install(FILES ${res}/completions/zephyrum-tool.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zephyrum-tool)
 install(FILES ${res}/completions/_zephyrum-tool DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
@@ -60,6 +63,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 include(CPack)
