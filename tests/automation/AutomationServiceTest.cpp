@@ -1,11 +1,14 @@
 // The automation service on a private session bus started for the test.
 #include "automation/AutomationService.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -115,6 +118,71 @@ TEST_F(PrivateBus, TheNameStaysWithItsOwnerAndNoBusMeansNoAutomation)
                                                              QStringLiteral("offline")), &why));
     EXPECT_FALSE(why.isEmpty());
     QDBusConnection::disconnectFromBus(QStringLiteral("offline"));
+}
+
+// The real editor on the private bus: calls open files or fail with the reason, and a second
+// editor on the same bus runs without automation and says so.
+TEST_F(PrivateBus, TheEditorAnswersOnTheBus)
+{
+    ztest::TempDir dir;
+    const std::string file = dir.write("hello.c", std::string(200, '\n'));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZEPHYRUM_CONFIG_DIR"), QString::fromStdString(dir.file("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dir.file("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(dir.path().string()));
+    const QString editor = QString::fromStdString(ztest::binDir() + "/zephyrum");
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(editor, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+
+    QDBusConnection client = connect(QStringLiteral("caller"));
+    auto call = [&](const QString &method, const QVariantList &args = {}) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(CAutomationService::kServiceName),
+                                                        QString::fromLatin1(CAutomationService::kObjectPath),
+                                                        QString::fromLatin1(CAutomationService::kInterface), method);
+        m.setArguments(args);
+        return client.call(m, QDBus::Block, 10000);
+    };
+    // The editor takes the name once its start-up is through.
+    QDBusMessage reply;
+    for (int i = 0; i < 100; ++i) {
+        reply = call(QStringLiteral("ShowWindow"));
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            break;
+        QThread::msleep(100);
+    }
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+
+    EXPECT_EQ(call(QStringLiteral("OpenDocument"), {QString::fromStdString(file), 120}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(call(QStringLiteral("OpenDocument"), {QString(), 1}).type(), QDBusMessage::ReplyMessage);
+    reply = call(QStringLiteral("OpenDocument"), {QString::fromStdString(dir.file("missing.c")), 1});
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(reply.errorMessage().contains(QStringLiteral("No such file"))) << reply.errorMessage().toStdString();
+    reply = call(QStringLiteral("OpenDocument"), {QString::fromStdString(dir.path().string()), 1});
+    EXPECT_TRUE(reply.errorMessage().contains(QStringLiteral("is a folder"))) << reply.errorMessage().toStdString();
+
+    QFile activation(QString::fromStdString(dir.file("data")) + QStringLiteral("/dbus-1/services/Zephyrum.Application.service"));
+    ASSERT_TRUE(activation.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(activation.readAll().contains(QFile::encodeName(QFileInfo(editor).canonicalFilePath())));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(editor, {QStringLiteral("-NoSuchSwitchButRuns")});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    QString errors;
+    for (int i = 0; i < 100 && !errors.contains(QStringLiteral("automation is off")); ++i) {
+        second.waitForReadyRead(100);
+        errors += QString::fromLocal8Bit(second.readAllStandardError());
+    }
+    EXPECT_TRUE(errors.contains(QStringLiteral("automation is off"))) << errors.toStdString();
+    for (QProcess *p : {&first, &second}) {
+        p->kill();
+        p->waitForFinished(5000);
+    }
 }
 
 TEST(AutomationActivation, FileIsWrittenOnceQuotedAndRemoved)

@@ -1,5 +1,7 @@
 #include "app/ui/ZephyrumApp.h"
 
+#include "automation/AutomationService.h"
+
 #include "preferences/Preferences.h"
 #include "base/RegKey.h"
 #include "app/StartupLock.h"
@@ -83,17 +85,15 @@ bool CZephyrumApp::startup(const QStringList &args)
 
     // Automation: "-Unregister" removes the per-user service registration and ends.
     if (m_cmdInfo.unregister) {
-        const QString service = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                QStringLiteral("/dbus-1/services/Zephyrum.Application.service");
-        QFile::remove(service);
+        CAutomationService::removeActivationFile();
         QMessageBox box(QMessageBox::Information, QStringLiteral("Zephyrum Automation"),
                         QStringLiteral("Automation unregistered successfully"), QMessageBox::Ok);
         box.exec();
         m_exitCode = 0;
         return false;
     }
-    // Unless "-NoAutomation": the automation service starts here once it exists; without a
-    // session bus automation is simply off, never a failed start.
+    // Unless "-NoAutomation", the automation service is offered once this start is known to stay
+    // (after the hand-over below), so a start that hands its files over never competes for it.
 
     // The start-up lock: instances started together pass through start-up one after the other.
     CStartupLock lock;
@@ -176,6 +176,7 @@ bool CZephyrumApp::startup(const QStringList &args)
     // FTP site profiles load here with their subsystem.
 
     discoverSyntaxFiles();
+    startAutomation();
 
     if (!shellCommand(m_cmdInfo)) {
         m_exitCode = 1;
@@ -277,6 +278,8 @@ void CZephyrumApp::exit()
     if (m_exited)
         return;
     m_exited = true;
+    // Calls stop arriving before anything they would reach goes away.
+    m_automation.reset();
     // File history, find settings, workspace, recent projects and page setup are saved and freed
     // here in this order once they exist; the preferences were saved whenever they changed.
     m_instance.reset();

@@ -31,6 +31,7 @@ class CTextDoc;
 class CCommandRegistry;
 class CDocumentManager;
 class CMainFrame;
+class CAutomationService;
 class CShellPrompts;
 class CSingleInstance;
 class CStartupLock;
@@ -114,6 +115,10 @@ private:
     bool discoverSyntaxFiles();
     void registerCommands();
     void connectView(CTextChildFrame *frame);
+    // Automation on the session bus (AppAutomation.cpp): offered unless "-NoAutomation".
+    void startAutomation();
+    void showMainWindow();
+    QString openForAutomation(const QString &name, int line);
     void onPreferencesChanged(int hint);
     void loadFrameState();
     void saveFrameState();
@@ -133,6 +138,7 @@ private:
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CRecentFileList> m_recent;
     std::unique_ptr<CLanguageMgr> m_languages;
+    std::unique_ptr<CAutomationService> m_automation;
     Options m_options;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");
