@@ -88,21 +88,21 @@ void CTextDoc::markSavePoint()
 void CTextDoc::insertChar(char ch, std::int32_t line, std::int32_t col)
 {
     m_lines.insertChar(ch, line, col);
-    updateAllViews(CHint(CHint::LineChanged, line, col, 0));
+    updateAllViews(CHint(HintLineChanged, line, col, 0));
     noteEdit();
 }
 
 void CTextDoc::overwriteChar(char ch, std::int32_t line, std::int32_t col)
 {
     m_lines.overwriteChar(ch, line, col);
-    updateAllViews(CHint(CHint::LineChanged, line, col, 0));
+    updateAllViews(CHint(HintLineChanged, line, col, 0));
     noteEdit();
 }
 
 char CTextDoc::deleteChar(std::int32_t line, std::int32_t col)
 {
     char removed = m_lines.deleteChar(line, col);
-    updateAllViews(CHint(CHint::CharDeleted, line, col, m_lines.length(line)));
+    updateAllViews(CHint(HintCharDeleted, line, col, m_lines.length(line)));
     noteEdit();
     return removed;
 }
@@ -110,7 +110,7 @@ char CTextDoc::deleteChar(std::int32_t line, std::int32_t col)
 void CTextDoc::joinLines(std::int32_t line)
 {
     m_lines.joinLine(line);
-    updateAllViews(CHint(CHint::LinesChanged, line, 0, 0));
+    updateAllViews(CHint(HintLinesChanged, line, 0, 0));
     noteEdit();
 }
 
@@ -119,7 +119,7 @@ void CTextDoc::splitLine(std::int32_t line, std::int32_t col)
     if (m_lines.lineCount() == 0)
         line = col = 0;
     m_lines.splitLine(line, col);
-    updateAllViews(CHint(CHint::LinesChanged, line, 0, 0));
+    updateAllViews(CHint(HintLinesChanged, line, 0, 0));
     noteEdit();
 }
 
@@ -131,7 +131,7 @@ bool CTextDoc::insertText(CTextPos &pos, std::string_view text, bool updateViews
     if (!m_lines.insertText(pos, text))
         return false;
     if (updateViews)
-        updateAllViews(CHint(pos.line == startLine ? CHint::LineChanged : CHint::LinesChanged, startLine, 0, 0));
+        updateAllViews(CHint(pos.line == startLine ? HintLineChanged : HintLinesChanged, startLine, 0, 0));
     noteEdit();
     return true;
 }
@@ -144,7 +144,7 @@ void CTextDoc::deleteRange(CTextRange range, bool updateViews)
     m_lines.deleteRange(range);
     if (updateViews) {
         const bool oneLine = range.start.line == range.end.line;
-        updateAllViews(CHint(oneLine ? CHint::DeletedInLine : CHint::MultiLineDeleted, range.start.line,
+        updateAllViews(CHint(oneLine ? HintDeletedInLine : HintMultiLineDeleted, range.start.line,
                              range.start.col, m_lines.length(range.start.line)));
     }
     noteEdit();
@@ -171,12 +171,12 @@ void CTextDoc::settingsChanged()
 {
     if (!m_languageFixed)
         chooseLanguage(pathName());
-    updateAllViews(CHint(CHint::SettingsChanged));
+    updateAllViews(CHint(HintSettingsChanged));
 }
 
 void CTextDoc::syntaxReloaded()
 {
-    updateAllViews(CHint(CHint::SyntaxReloaded));
+    updateAllViews(CHint(HintSyntaxReloaded));
 }
 
 // ---- The file on disk -------------------------------------------------------------------------
@@ -242,7 +242,7 @@ bool CTextDoc::saveDocument(const std::string &path, CUserPrompts &ui)
     ui.status(strprintf("\"%s\" (%s format) saved (%d lines) in %s secs\n", path.c_str(),
                         std::string(TextFormat::name(m_format)).c_str(), lineCount(),
                         zephyrum::formatG(secondsSince(start)).c_str()));
-    updateAllViews(CHint(CHint::Saved, 0, 0, 0, path));
+    updateAllViews(CHint(HintSaved, 0, 0, 0, path));
     return true;
 }
 
@@ -302,7 +302,7 @@ bool CTextDoc::reload(CUserPrompts &ui)
     m_fileStamp = stamp;
     if (!m_languageFixed)
         chooseLanguage(path);
-    updateAllViews(CHint(CHint::Reloaded));
+    updateAllViews(CHint(HintReloaded));
     return true;
 }
 
@@ -374,7 +374,7 @@ void CTextDoc::setText(const std::string &name, std::shared_ptr<const CFtpProfil
     m_fileStamp = {};
     if (!m_languageFixed)
         chooseLanguage(name);
-    updateAllViews(CHint(CHint::Reloaded));
+    updateAllViews(CHint(HintReloaded));
 }
 
 void CTextDoc::setFtpName(const std::string &remotePath)

@@ -45,9 +45,10 @@ public:
     void joinLines(std::int32_t line);
     void splitLine(std::int32_t line, std::int32_t col);
     // Inserts the text (every byte, zero bytes included) at pos and moves pos after it; false for
-    // an empty text. Views get hint 2 or 4 only when updateViews is set.
+    // an empty text. Views get HintLineChanged or HintLinesChanged only when updateViews is set.
     bool insertText(CTextPos &pos, std::string_view text, bool updateViews = true);
-    // Removes the range (put in order first); views get hint 6 or 5 only when updateViews is set.
+    // Removes the range (put in order first); views get HintDeletedInLine or HintMultiLineDeleted
+    // only when updateViews is set.
     void deleteRange(CTextRange range, bool updateViews = true);
     // Empties the buffer (0 lines) and marks the document modified.
     void deleteContents();
@@ -71,10 +72,10 @@ public:
     using LanguageChooser = std::function<const CLanguage *(std::string_view path)>;
     static void setLanguageChooser(LanguageChooser chooser);
 
-    // Hint 1: settings or preferences changed. A document whose language is not fixed chooses it
+    // HintSettingsChanged: settings or preferences changed. A document whose language is not fixed chooses it
     // again from its path before the views hear of it.
     void settingsChanged();
-    // Hint 11 to every view.
+    // HintSyntaxReloaded to every view.
     void syntaxReloaded();
 
     // ---- The file on disk ---------------------------------------------------------------------
@@ -83,7 +84,7 @@ public:
     // why and the document keeps its text.
     bool openDocument(const std::string &path, CUserPrompts &ui);
     // Writes the text to path safely. Saving to the document's own path makes it unmodified and
-    // renews the remembered file time; views get hint 8 with the path. On failure the user gets a
+    // renews the remembered file time; views get HintSaved with the path. On failure the user gets a
     // message naming the file and the reason, and nothing is marked saved.
     bool saveDocument(const std::string &path, CUserPrompts &ui);
     // Saves in the given format under path; on success the FTP origin is dropped and, with
@@ -101,7 +102,7 @@ public:
     // another extension of its language, in the language's order; empty when there is none (and
     // for FTP documents, documents without a language, and names without an extension).
     std::string associatedFile() const;
-    // Reads the file again from the path; views get hint 7. On failure the user is told and the
+    // Reads the file again from the path; views get HintReloaded. On failure the user is told and the
     // text stays as it was.
     bool reload(CUserPrompts &ui);
     // Called when the program becomes active: when the file changed on disk (time or size) since it

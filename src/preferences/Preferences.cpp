@@ -203,7 +203,7 @@ void CPreferences::RemoveChangeListener(int id)
     std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
 }
 
-void CPreferences::BroadcastChange(int hint)
+void CPreferences::BroadcastChange(HintCode hint)
 {
     Save();
     // A listener may remove itself (a closing document): walk a copy.
@@ -250,7 +250,7 @@ void CPreferences::ApplyColours(bool useSyntaxColouring, const ColourItems &item
     colours = items;
     schemes = schemeList;
     currentScheme = modifiedSinceChosen ? std::string() : std::string(selectedScheme);
-    BroadcastChange(1);
+    BroadcastChange(HintSettingsChanged);
 }
 
 CPreferences &AppPreferences()

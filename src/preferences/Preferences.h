@@ -3,6 +3,7 @@
 // overwritten by what the settings store holds under RegistryBase + "\Preferences" (Load), and
 // written back whenever a preferences page or a preference command applies a change (Save).
 // Values read from the store are checked: one out of its sensible range keeps its default.
+#include "document/Hint.h"
 #include "syntax/ColourItems.h"
 #include "syntax/ColourSchemes.h"
 
@@ -52,11 +53,12 @@ public:
     // write failed (nothing is shown to the user).
     bool Save();
 
-    // Saves, then tells every listener (documents, main window) with the update hint.
-    using ChangeListener = std::function<void(int hint)>;
+    // Saves, then tells every listener (documents, main window) with the update hint the
+    // documents pass on to their views: HintSettingsChanged for a changed preference.
+    using ChangeListener = std::function<void(HintCode hint)>;
     int AddChangeListener(ChangeListener listener);
     void RemoveChangeListener(int id);
-    void BroadcastChange(int hint = 1);
+    void BroadcastChange(HintCode hint = HintSettingsChanged);
 
     const std::string &KeyPath() const { return m_keyPath; }
 

@@ -467,7 +467,7 @@ bool CTextView::hasLanguage() const
 void CTextView::onUpdate(const CHint &hint)
 {
     m_edit->history().onHint(hint, m_options.undoMax);
-    if (hint.code == CHint::SettingsChanged || hint.code == CHint::SyntaxReloaded) {
+    if (hint.code == HintSettingsChanged || hint.code == HintSyntaxReloaded) {
         setOptions(optionsProvider() ? optionsProvider()() : ViewOptions::fromPreferences());
     }
     if (m_states->Language() != m_doc->language())

@@ -289,7 +289,7 @@ bool CTextView::onCommand(int id)
         CPreferences &prefs = AppPreferences();
         prefs.showInvisibles = !prefs.showInvisibles;
         prefs.Save();
-        prefs.BroadcastChange(1);
+        prefs.BroadcastChange(HintSettingsChanged);
         ViewOptions options = m_options;
         options.showInvisibles = prefs.showInvisibles;
         setOptions(options);

@@ -34,11 +34,11 @@ SystemPalette systemPalette()
     return palette;
 }
 
-std::array<ViewColourItem, 22> resolve(const ColourItems &items)
+std::array<ViewColourItem, COLOUR_ITEM_COUNT> resolve(const ColourItems &items)
 {
     const SystemPalette palette = systemPalette();
-    std::array<ViewColourItem, 22> out;
-    for (int i = 0; i < COLOUR_ITEM_COUNT && i < 22; ++i) {
+    std::array<ViewColourItem, COLOUR_ITEM_COUNT> out;
+    for (int i = 0; i < COLOUR_ITEM_COUNT; ++i) {
         const ResolvedColour r = ScreenColour(items, i, palette);
         out[static_cast<size_t>(i)] = {toColor(r.foreground), toColor(r.background), r.bold, r.italics, r.underline};
     }
@@ -47,7 +47,7 @@ std::array<ViewColourItem, 22> resolve(const ColourItems &items)
 
 } // namespace
 
-std::array<ViewColourItem, 22> ViewOptions::defaultColours()
+std::array<ViewColourItem, COLOUR_ITEM_COUNT> ViewOptions::defaultColours()
 {
     return resolve(DefaultColourItems());
 }

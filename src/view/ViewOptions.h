@@ -1,6 +1,8 @@
 #pragma once
 // The preferences a text view reads when it draws, measures, clicks and edits, and the colour items
 // it paints with. The application fills them from the preferences and colour scheme.
+#include "syntax/ColourItems.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -31,10 +33,10 @@ struct ViewOptions {
     QString fontFamily = QStringLiteral("Monospace");
     int fontPointSize = 10;
     int fontPixelSize = 0; // used instead of the point size when above 0
-    std::array<ViewColourItem, 22> colours = defaultColours();
+    std::array<ViewColourItem, COLOUR_ITEM_COUNT> colours = defaultColours();
 
     // The built-in colour items with the special values taken from the application's palette.
-    static std::array<ViewColourItem, 22> defaultColours();
+    static std::array<ViewColourItem, COLOUR_ITEM_COUNT> defaultColours();
     // The options as the application's preferences and colour items give them now.
     static ViewOptions fromPreferences();
 };

@@ -228,8 +228,8 @@ TEST_F(PreferencesTest, FontVariantsAndBroadcast)
         prefs.RemoveChangeListener(second);
     });
     prefs.tabSize = 3;
-    prefs.BroadcastChange(1);
-    prefs.BroadcastChange(1);
+    prefs.BroadcastChange(HintSettingsChanged);
+    prefs.BroadcastChange(HintSettingsChanged);
     EXPECT_EQ(heard, (std::vector<int>{1, 10, 1}));
     CPreferences loaded;
     ASSERT_TRUE(loaded.Load());

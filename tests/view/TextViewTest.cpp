@@ -450,8 +450,10 @@ TEST(TextView, ColoursAndMatesComeFromTheLanguage)
     if (!qgetenv("ZEPHYRUM_SHOTS").isEmpty())
         image.save(QString::fromLocal8Bit(qgetenv("ZEPHYRUM_SHOTS")) + "/colours.png");
     const int lh = f.view->geometry().lineHeight;
-    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 2 * lh, 200, lh), options.colours[2].foreground));
-    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 3 * lh, 30, lh), options.colours[21].background));
+    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 2 * lh, 200, lh),
+                          options.colours[CI_KEYWORD].foreground));
+    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 3 * lh, 30, lh),
+                          options.colours[CI_HIGHLIGHT].background));
 }
 
 TEST(TextView, DrawsAnyBytesWithoutTrouble)
@@ -468,7 +470,7 @@ TEST(TextView, DrawsAnyBytesWithoutTrouble)
     QImage image = f.view->viewport()->grab().toImage();
     ASSERT_FALSE(image.isNull());
     // The selection colour shows on the first line, right of the gutter.
-    const QColor selected = options.colours[1].background;
+    const QColor selected = options.colours[CI_SELECTED_TEXT].background;
     bool found = false;
     const int y = f.view->geometry().lineHeight / 2;
     for (int x = f.view->geometry().gutterWidth; x < image.width() && !found; ++x)

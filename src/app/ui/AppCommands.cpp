@@ -151,7 +151,7 @@ void CZephyrumApp::registerCommands()
         [] {
             CPreferences &p = AppPreferences();
             p.tabbedMdi = !p.tabbedMdi;
-            p.BroadcastChange(1);
+            p.BroadcastChange(HintSettingsChanged);
         },
         [](CCmdUI &ui) { ui.setCheck(AppPreferences().tabbedMdi); });
     for (int location = 0; location < 4; ++location) {
@@ -161,7 +161,7 @@ void CZephyrumApp::registerCommands()
                 CPreferences &p = AppPreferences();
                 p.mtiLocation = static_cast<std::uint32_t>(location);
                 p.tabbedMdi = true;
-                p.BroadcastChange(1);
+                p.BroadcastChange(HintSettingsChanged);
             },
             [location](CCmdUI &ui) {
                 const CPreferences &p = AppPreferences();

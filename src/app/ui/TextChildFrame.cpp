@@ -15,7 +15,7 @@ public:
     explicit TitleWatcher(CTextChildFrame &frame) : m_frame(frame) {}
     void onUpdate(const CHint &hint) override
     {
-        if (hint.code == CHint::Saved)
+        if (hint.code == HintSaved)
             onTitleChanged();
     }
     void onTitleChanged() override { m_frame.updateTitle(m_frame.m_number); }

@@ -165,7 +165,8 @@ bool CZephyrumApp::startup(const QStringList &args)
             m_frame->setOverwriteText(QString());
         }
     });
-    m_preferencesListener = AppPreferences().AddChangeListener([this](int hint) { onPreferencesChanged(hint); });
+    m_preferencesListener =
+        AppPreferences().AddChangeListener([this](HintCode hint) { onPreferencesChanged(hint); });
     m_frame->setCloseRequest([this] { return closeRequest(); });
     connect(m_frame.get(), &CMainFrame::activatedFromOutside, this,
             [this] { m_docs->checkExternalChanges(m_options.autoReloadFiles); });
@@ -376,12 +377,12 @@ void CZephyrumApp::connectView(CTextChildFrame *frame)
     connect(view, &CTextView::propertiesRequested, this, [this] { m_commands->run(cmd::FileProperties); });
 }
 
-void CZephyrumApp::onPreferencesChanged(int hint)
+void CZephyrumApp::onPreferencesChanged(HintCode hint)
 {
     loadOptions();
     if (m_frame)
         m_frame->applyTabSettings({m_options.tabbedMdi, m_options.multilineTabs, m_options.mtiLocation});
-    if (m_docs && hint == 1)
+    if (m_docs && hint == HintSettingsChanged)
         for (CTextDoc *doc : m_docs->documents())
             doc->settingsChanged();
 }

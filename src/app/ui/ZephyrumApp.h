@@ -12,6 +12,7 @@
 #include "app/RecentFileList.h"
 #include "app/ui/FilePropertiesDialog.h"
 #include "app/ui/ShellPrompts.h"
+#include "document/Hint.h"
 
 #include <QObject>
 #include <QString>
@@ -114,7 +115,7 @@ private:
     bool discoverSyntaxFiles();
     void registerCommands();
     void connectView(CTextChildFrame *frame);
-    void onPreferencesChanged(int hint);
+    void onPreferencesChanged(HintCode hint);
     void loadFrameState();
     void saveFrameState();
     void saveKeyboardMap();
