@@ -1,6 +1,7 @@
 #include "document/TextDoc.h"
 
 #include "base/Numbers.h"
+#include "document/DocumentContext.h"
 #include "document/Hint.h"
 #include "document/UserPrompts.h"
 #include "syntax/Language.h"
@@ -21,18 +22,6 @@ using zephyrum::strprintf;
 
 namespace {
 
-CTextDoc::LanguageChooser &languageChooser()
-{
-    static CTextDoc::LanguageChooser chooser;
-    return chooser;
-}
-
-CTextDoc::HistoryHook &historyHook()
-{
-    static CTextDoc::HistoryHook hook;
-    return hook;
-}
-
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -49,7 +38,9 @@ bool createEmptyFile(const std::string &path)
 
 } // namespace
 
-CTextDoc::CTextDoc(std::int32_t tabSize) : m_tabSize(tabSize) {}
+CTextDoc::CTextDoc(std::int32_t tabSize, CDocumentContext *context) : m_tabSize(tabSize), m_context(context)
+{
+}
 
 CTextDoc::~CTextDoc() = default;
 
@@ -158,13 +149,7 @@ void CTextDoc::deleteContents()
 
 void CTextDoc::chooseLanguage(std::string_view path)
 {
-    const LanguageChooser &chooser = languageChooser();
-    m_language = chooser ? chooser(path) : nullptr;
-}
-
-void CTextDoc::setLanguageChooser(LanguageChooser chooser)
-{
-    languageChooser() = std::move(chooser);
+    m_language = m_context ? m_context->languageFor(path) : nullptr;
 }
 
 void CTextDoc::settingsChanged()
@@ -262,8 +247,8 @@ bool CTextDoc::saveAs(const std::string &path, std::int32_t format, bool replace
     }
     m_ftpOrigin.reset();
     m_ftpHost.clear();
-    if (replace && historyHook())
-        historyHook()(*this);
+    if (replace)
+        tellHistory();
     return true;
 }
 
@@ -410,11 +395,6 @@ void CTextDoc::applyBookmarks(std::string_view list)
     }
 }
 
-void CTextDoc::setHistoryHook(HistoryHook hook)
-{
-    historyHook() = std::move(hook);
-}
-
 void CTextDoc::onCloseDocument()
 {
     tellHistory();
@@ -422,8 +402,8 @@ void CTextDoc::onCloseDocument()
 
 void CTextDoc::tellHistory()
 {
-    if (historyHook())
-        historyHook()(*this);
+    if (m_context)
+        m_context->tellHistory(*this);
 }
 
 void CTextDoc::changeFormat(std::int32_t format)

@@ -8,7 +8,6 @@
 #include "document/TextFormat.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,14 +16,15 @@
 namespace zephyrum {
 
 class CLanguage;
+class CDocumentContext;
 class CFtpProfile;
 class CUserPrompts;
 
 class CTextDoc : public CDocument {
 public:
     // A new document: no lines, "DOS" format, no language, the given tab size (the TabSize
-    // preference).
-    explicit CTextDoc(std::int32_t tabSize = 5);
+    // preference). The context chooses its languages and hears of it for the file history.
+    explicit CTextDoc(std::int32_t tabSize = 5, CDocumentContext *context = nullptr);
     ~CTextDoc() override;
 
     // ---- The text -----------------------------------------------------------------------------
@@ -65,15 +65,11 @@ public:
     void setLanguage(const CLanguage *language) { m_language = language; }
     bool languageFixed() const { return m_languageFixed; }
     void setLanguageFixed(bool fixed) { m_languageFixed = fixed; }
-    // Chooses the language from the file name through the installed chooser (none without one).
+    // Chooses the language from the file name through the context (none without one).
     void chooseLanguage(std::string_view path);
-    // The application installs how a language is found for a file name (and whether languages
-    // are used at all).
-    using LanguageChooser = std::function<const CLanguage *(std::string_view path)>;
-    static void setLanguageChooser(LanguageChooser chooser);
 
-    // HintSettingsChanged: settings or preferences changed. A document whose language is not fixed chooses it
-    // again from its path before the views hear of it.
+    // HintSettingsChanged: settings or preferences changed. A document whose language is not
+    // fixed chooses it again from its path before the views hear of it.
     void settingsChanged();
     // HintSyntaxReloaded to every view.
     void syntaxReloaded();
@@ -138,13 +134,10 @@ public:
     std::string bookmarkList() const;
     // Sets the bookmark of every listed index that names a line; other entries are ignored.
     void applyBookmarks(std::string_view list);
-    // The file history's part: told when a document is opened, saved under a new name or closed.
-    // Installed by the application; nothing happens without it.
-    using HistoryHook = std::function<void(CTextDoc &)>;
-    static void setHistoryHook(HistoryHook hook);
     // When the document closes: the file history records it (its bookmark list included).
     void onCloseDocument();
-    // Tells the file history about the document now (after its settings changed).
+    // Tells the file history (through the context) about the document now: when it is opened,
+    // saved under a new name or closed, and after its settings changed.
     void tellHistory();
 
     // ---- Save point ---------------------------------------------------------------------------
@@ -173,6 +166,7 @@ protected:
 private:
     std::int32_t m_format = TextFormat::Dos;
     std::int32_t m_tabSize;
+    CDocumentContext *m_context;
     const CLanguage *m_language = nullptr;
     bool m_languageFixed = false;
     CFileStamp m_fileStamp;

@@ -310,10 +310,4 @@ void CPreferences::ApplyColours(bool useSyntaxColouring, const ColourItems &item
     BroadcastChange(HintSettingsChanged);
 }
 
-CPreferences &AppPreferences()
-{
-    static CPreferences prefs;
-    return prefs;
-}
-
 } // namespace zephyrum

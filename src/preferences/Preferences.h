@@ -166,10 +166,6 @@ private:
     int m_nextListener = 1;
 };
 
-// The application's one preferences object (constructed with its defaults on first use; start-up
-// loads it).
-CPreferences &AppPreferences();
-
 // Font subkeys: read only when all six values are present.
 bool LoadFontDesc(CRegKey &parent, std::string_view subKey, FontDesc &font);
 bool SaveFontDesc(CRegKey &parent, std::string_view subKey, const FontDesc &font);

@@ -52,20 +52,9 @@ std::array<ViewColourItem, COLOUR_ITEM_COUNT> ViewOptions::defaultColours()
     return resolve(DefaultColourItems());
 }
 
-ViewOptions ViewOptions::fromPreferences()
+ViewOptions ViewOptions::fromPreferences(const CPreferences &prefs)
 {
-    const CPreferences &prefs = AppPreferences();
     ViewOptions o;
-    o.selMargin = prefs.selMargin;
-    o.lineNumbers = prefs.lineNrs;
-    o.dragAndDrop = prefs.dragnDrop;
-    o.showInvisibles = prefs.showInvisibles;
-    o.autoIndent = prefs.autoIndent;
-    o.insertSpaces = prefs.insertSpaces;
-    o.wordWrap = prefs.wordWrap;
-    o.leftMargin = static_cast<int>(std::min<std::uint32_t>(prefs.lhsMargin, 100000));
-    o.rightMargin = static_cast<int>(std::min<std::uint32_t>(prefs.rhsMargin, 100000));
-    o.undoMax = static_cast<int>(std::min<std::uint32_t>(prefs.undoMax, 1000000));
     // "Fixedsys" and faces the system does not have fall back to its fixed-pitch font.
     const FontDesc desc = prefs.ScreenFont(0);
     const QString face = QString::fromStdString(desc.name);

@@ -1,6 +1,7 @@
 #include "document/Hint.h"
 #include "document/TextDoc.h"
 #include "document/View.h"
+#include "preferences/EditorContext.h"
 
 #include "ScriptedPrompts.h"
 #include "support/TempDir.h"
@@ -206,7 +207,8 @@ TEST(TextDocFile, ReadOnlyFollowsTheOwnerWritePermission)
 
 TEST(TextDocFile, SetTextFtpNameAndBookmarks)
 {
-    CTextDoc doc;
+    CEditorContext context;
+    CTextDoc doc(5, &context);
     doc.setText("page.html", nullptr, "", "a\nb\nc\n");
     EXPECT_EQ(doc.lineCount(), 3);
     EXPECT_FALSE(doc.isModified());
@@ -222,9 +224,8 @@ TEST(TextDocFile, SetTextFtpNameAndBookmarks)
     EXPECT_EQ(other.bookmarkList(), "1,2");
 
     std::string recorded;
-    CTextDoc::setHistoryHook([&](CTextDoc &d) { recorded = d.bookmarkList(); });
+    context.setHistoryHook([&](CTextDoc &d) { recorded = d.bookmarkList(); });
     doc.onCloseDocument();
-    CTextDoc::setHistoryHook(nullptr);
     EXPECT_EQ(recorded, "0,2");
 }
 

@@ -24,10 +24,11 @@ private:
     CTextChildFrame &m_frame;
 };
 
-CTextChildFrame::CTextChildFrame(CTextDoc &doc, QWidget *parent) : QMdiSubWindow(parent), m_doc(doc)
+CTextChildFrame::CTextChildFrame(CTextDoc &doc, CEditorContext &context, QWidget *parent)
+    : QMdiSubWindow(parent), m_doc(doc)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *view = new CTextView(&doc, this);
+    auto *view = new CTextView(&doc, context, this);
     setWidget(view);
     setFocusProxy(view);
     m_watcher = std::make_unique<TitleWatcher>(*this);
