@@ -7,6 +7,7 @@
 //   bench_view --open-and-paint FILE     opens FILE, paints the first screen, prints the time (ms)
 #include "document/TextDoc.h"
 #include "document/UserPrompts.h"
+#include "preferences/EditorContext.h"
 #include "syntax/LanguageMgr.h"
 #include "view/TextView.h"
 
@@ -78,6 +79,7 @@ void writeCFile(const std::string &path, int lines)
 struct BigView {
     QTemporaryDir dir;
     SilentPrompts prompts;
+    CEditorContext context;
     std::unique_ptr<CTextDoc> doc;
     std::unique_ptr<CTextView> view;
 
@@ -89,7 +91,7 @@ struct BigView {
         doc->openDocument(path, prompts);
         doc->setLanguage(languageC());
         doc->setLanguageFixed(true);
-        view = std::make_unique<CTextView>(doc.get());
+        view = std::make_unique<CTextView>(doc.get(), context);
         view->resize(1000, 800);
         view->show();
         view->setFocus();
@@ -206,11 +208,12 @@ double openAndPaint(const std::string &path)
 {
     const auto start = Clock::now();
     SilentPrompts prompts;
+    CEditorContext context;
     CTextDoc doc(4);
     doc.openDocument(path, prompts);
     doc.setLanguage(languageC());
     doc.setLanguageFixed(true);
-    CTextView view(&doc);
+    CTextView view(&doc, context);
     view.resize(1000, 800);
     view.show();
     view.viewport()->repaint();

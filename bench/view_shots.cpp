@@ -4,6 +4,7 @@
 // a PNG; with file names it opens each in a window to try by hand.
 #include "document/TextDoc.h"
 #include "document/UserPrompts.h"
+#include "preferences/EditorContext.h"
 #include "syntax/LanguageMgr.h"
 #include "view/TextView.h"
 
@@ -68,11 +69,12 @@ void wait(int ms)
 }
 
 struct Window {
+    CEditorContext context;
     std::unique_ptr<CTextDoc> doc = std::make_unique<CTextDoc>(4);
     QMainWindow frame;
     CTextView *view;
 
-    Window(std::string_view text, const char *fileName, ViewOptions options)
+    Window(std::string_view text, const char *fileName, const CPreferences &prefs = CPreferences())
     {
         CTextPos pos;
         doc->insertText(pos, text);
@@ -80,8 +82,8 @@ struct Window {
         doc->markSavePoint();
         doc->setLanguage(languages().FindForFile(fileName));
         doc->setLanguageFixed(true);
-        CTextView::setOptionsProvider([options] { return options; });
-        view = new CTextView(doc.get(), &frame);
+        context.preferences() = prefs;
+        view = new CTextView(doc.get(), context, &frame);
         frame.setCentralWidget(view);
         frame.statusBar()->showMessage(QStringLiteral(" "));
         QObject::connect(view, &CTextView::positionChanged, &frame, [this](const QString &t) {
@@ -149,8 +151,8 @@ void shots(const QString &dir)
 {
     QDir().mkpath(dir);
     {
-        ViewOptions o;
-        o.lineNumbers = true;
+        CPreferences o;
+        o.lineNrs = true;
         Window w(kCSource, "count.c", o);
         w.view->placeCaret({6, 0});
         w.view->toggleBookmark();
@@ -166,7 +168,7 @@ void shots(const QString &dir)
         w.shot(dir, "3-c-file-typed");
     }
     {
-        ViewOptions o;
+        CPreferences o;
         o.showInvisibles = true;
         Window w(kUtf8Text, "text.txt", o);
         w.view->setSelection({{0, 7}, {2, 4}});
@@ -174,8 +176,7 @@ void shots(const QString &dir)
         w.shot(dir, "4-utf8-invisibles-selection");
     }
     {
-        ViewOptions o;
-        Window w(kUtf8Text, "text.txt", o);
+        Window w(kUtf8Text, "text.txt");
         // Select "Crème brûlée," and drag it to the start of line 3.
         w.view->placeCaret({0, 15});
         w.view->setSelection({{0, 0}, {0, 15}});
@@ -189,9 +190,9 @@ void shots(const QString &dir)
         w.shot(dir, "7-drop-undone");
     }
     {
-        ViewOptions o;
-        o.leftMargin = 4;
-        o.rightMargin = 50;
+        CPreferences o;
+        o.lhsMargin = 4;
+        o.rhsMargin = 50;
         Window w(kParagraph, "notes.txt", o);
         w.view->placeCaret({1, 3});
         w.shot(dir, "8-paragraph-before");
@@ -202,8 +203,8 @@ void shots(const QString &dir)
         std::string lines;
         for (int i = 1; i <= 400; ++i)
             lines += "line " + std::to_string(i) + " of a long file\n";
-        ViewOptions o;
-        o.lineNumbers = true;
+        CPreferences o;
+        o.lineNrs = true;
         Window w(lines, "long.txt", o);
         w.view->goToLine(299);
         w.shot(dir, "10-goto-line-300");
@@ -222,6 +223,7 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<CTextDoc>> docs;
     std::vector<std::unique_ptr<QMainWindow>> windows;
     Prompts prompts;
+    CEditorContext context;
     for (int i = 1; i < argc; ++i) {
         auto doc = std::make_unique<CTextDoc>(4);
         if (!doc->openDocument(argv[i], prompts))
@@ -229,7 +231,7 @@ int main(int argc, char **argv)
         doc->setLanguage(languages().FindForFile(argv[i]));
         doc->setLanguageFixed(true);
         auto frame = std::make_unique<QMainWindow>();
-        auto *view = new CTextView(doc.get(), frame.get());
+        auto *view = new CTextView(doc.get(), context, frame.get());
         frame->setCentralWidget(view);
         QObject::connect(view, &CTextView::positionChanged, frame.get(),
                          [f = frame.get()](const QString &t) { f->statusBar()->showMessage(t); });

@@ -1,6 +1,6 @@
 #pragma once
 // "Reload syntax files" over open text documents: each keeps its language by name across the
-// reload (or has none when the name is gone), and every view hears of it (update hint 11).
+// reload (or has none when the name is gone), and every view hears of it (HintSyntaxReloaded).
 #include <string>
 #include <vector>
 

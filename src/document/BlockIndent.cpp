@@ -34,7 +34,7 @@ void addPrefixes(CTextDoc &doc, std::int32_t first, const std::vector<std::strin
         CTextPos pos{first + static_cast<std::int32_t>(i), 0};
         doc.insertText(pos, prefixes[i], false);
     }
-    doc.updateAllViews(CHint(CHint::LinesChanged, first, 0, 0));
+    doc.updateAllViews(CHint(HintLinesChanged, first, 0, 0));
 }
 
 void removePrefixes(CTextDoc &doc, std::int32_t first, const std::vector<std::string> &prefixes)
@@ -45,7 +45,7 @@ void removePrefixes(CTextDoc &doc, std::int32_t first, const std::vector<std::st
         if (n > 0)
             doc.deleteRange({{line, 0}, {line, n}}, false);
     }
-    doc.updateAllViews(CHint(CHint::LinesChanged, first, 0, 0));
+    doc.updateAllViews(CHint(HintLinesChanged, first, 0, 0));
 }
 
 bool indent(CTextDoc &doc, CViewState &view, CEditHistory &history, std::string_view indentText)

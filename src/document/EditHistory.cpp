@@ -135,12 +135,12 @@ void applyRedo(CTextDoc &doc, const CCmd &cmd, CViewState *view)
 void CEditHistory::onHint(const CHint &hint, std::int32_t undoMax)
 {
     switch (hint.code) {
-    case CHint::SettingsChanged:
-    case CHint::SyntaxReloaded:
+    case HintSettingsChanged:
+    case HintSyntaxReloaded:
         m_undo.setLimit(undoMax);
         m_redo.setLimit(undoMax);
         break;
-    case CHint::Reloaded:
+    case HintReloaded:
         m_undo.clear();
         m_redo.clear();
         break;

@@ -22,8 +22,8 @@ struct CFileProperties {
 
     // Applies the dialog's choices: a different tab size is stored; a different language is stored
     // and fixed; a different format name ("UNIX", "DOS" or "Mac") is stored and makes the document
-    // modified (a save now writes other bytes). When anything changed the views get hint 9 and
-    // the file history is told. Returns whether anything changed.
+    // modified (a save now writes other bytes). When anything changed the views get
+    // HintPropsChanged and the file history is told. Returns whether anything changed.
     static bool apply(CTextDoc &doc, std::int32_t tabSize, const CLanguage *language, std::string_view formatName);
 };
 

@@ -2,12 +2,6 @@
 
 namespace zephyrum {
 
-CMacroStore &CMacroStore::instance()
-{
-    static CMacroStore store;
-    return store;
-}
-
 bool CMacroStore::toggleRecording()
 {
     if (m_recording) {

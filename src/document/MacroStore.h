@@ -1,6 +1,7 @@
 #pragma once
 // The program's keystroke macros: named lists of key events, and the one being recorded. Only the
-// macro named "default" is recorded and played back by the commands.
+// macro named "default" is recorded and played back by the commands. The editor context holds the
+// program's one store (preferences/EditorContext.h).
 #include "document/KeyEvent.h"
 
 #include <functional>
@@ -13,9 +14,6 @@ namespace zephyrum {
 class CMacroStore {
 public:
     static constexpr const char *DefaultName = "default";
-
-    // The store shared by the whole program, made on first use.
-    static CMacroStore &instance();
 
     bool isRecording() const { return m_recording != nullptr; }
     // "Record macro": starts recording into "default" (emptied or made), or stops a recording.

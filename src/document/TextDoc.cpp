@@ -1,6 +1,7 @@
 #include "document/TextDoc.h"
 
 #include "base/Numbers.h"
+#include "document/DocumentContext.h"
 #include "document/Hint.h"
 #include "document/UserPrompts.h"
 #include "syntax/Language.h"
@@ -21,18 +22,6 @@ using zephyrum::strprintf;
 
 namespace {
 
-CTextDoc::LanguageChooser &languageChooser()
-{
-    static CTextDoc::LanguageChooser chooser;
-    return chooser;
-}
-
-CTextDoc::HistoryHook &historyHook()
-{
-    static CTextDoc::HistoryHook hook;
-    return hook;
-}
-
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -49,7 +38,9 @@ bool createEmptyFile(const std::string &path)
 
 } // namespace
 
-CTextDoc::CTextDoc(std::int32_t tabSize) : m_tabSize(tabSize) {}
+CTextDoc::CTextDoc(std::int32_t tabSize, CDocumentContext *context) : m_tabSize(tabSize), m_context(context)
+{
+}
 
 CTextDoc::~CTextDoc() = default;
 
@@ -88,21 +79,21 @@ void CTextDoc::markSavePoint()
 void CTextDoc::insertChar(char ch, std::int32_t line, std::int32_t col)
 {
     m_lines.insertChar(ch, line, col);
-    updateAllViews(CHint(CHint::LineChanged, line, col, 0));
+    updateAllViews(CHint(HintLineChanged, line, col, 0));
     noteEdit();
 }
 
 void CTextDoc::overwriteChar(char ch, std::int32_t line, std::int32_t col)
 {
     m_lines.overwriteChar(ch, line, col);
-    updateAllViews(CHint(CHint::LineChanged, line, col, 0));
+    updateAllViews(CHint(HintLineChanged, line, col, 0));
     noteEdit();
 }
 
 char CTextDoc::deleteChar(std::int32_t line, std::int32_t col)
 {
     char removed = m_lines.deleteChar(line, col);
-    updateAllViews(CHint(CHint::CharDeleted, line, col, m_lines.length(line)));
+    updateAllViews(CHint(HintCharDeleted, line, col, m_lines.length(line)));
     noteEdit();
     return removed;
 }
@@ -110,7 +101,7 @@ char CTextDoc::deleteChar(std::int32_t line, std::int32_t col)
 void CTextDoc::joinLines(std::int32_t line)
 {
     m_lines.joinLine(line);
-    updateAllViews(CHint(CHint::LinesChanged, line, 0, 0));
+    updateAllViews(CHint(HintLinesChanged, line, 0, 0));
     noteEdit();
 }
 
@@ -119,7 +110,7 @@ void CTextDoc::splitLine(std::int32_t line, std::int32_t col)
     if (m_lines.lineCount() == 0)
         line = col = 0;
     m_lines.splitLine(line, col);
-    updateAllViews(CHint(CHint::LinesChanged, line, 0, 0));
+    updateAllViews(CHint(HintLinesChanged, line, 0, 0));
     noteEdit();
 }
 
@@ -131,7 +122,7 @@ bool CTextDoc::insertText(CTextPos &pos, std::string_view text, bool updateViews
     if (!m_lines.insertText(pos, text))
         return false;
     if (updateViews)
-        updateAllViews(CHint(pos.line == startLine ? CHint::LineChanged : CHint::LinesChanged, startLine, 0, 0));
+        updateAllViews(CHint(pos.line == startLine ? HintLineChanged : HintLinesChanged, startLine, 0, 0));
     noteEdit();
     return true;
 }
@@ -144,7 +135,7 @@ void CTextDoc::deleteRange(CTextRange range, bool updateViews)
     m_lines.deleteRange(range);
     if (updateViews) {
         const bool oneLine = range.start.line == range.end.line;
-        updateAllViews(CHint(oneLine ? CHint::DeletedInLine : CHint::MultiLineDeleted, range.start.line,
+        updateAllViews(CHint(oneLine ? HintDeletedInLine : HintMultiLineDeleted, range.start.line,
                              range.start.col, m_lines.length(range.start.line)));
     }
     noteEdit();
@@ -158,25 +149,19 @@ void CTextDoc::deleteContents()
 
 void CTextDoc::chooseLanguage(std::string_view path)
 {
-    const LanguageChooser &chooser = languageChooser();
-    m_language = chooser ? chooser(path) : nullptr;
-}
-
-void CTextDoc::setLanguageChooser(LanguageChooser chooser)
-{
-    languageChooser() = std::move(chooser);
+    m_language = m_context ? m_context->languageFor(path) : nullptr;
 }
 
 void CTextDoc::settingsChanged()
 {
     if (!m_languageFixed)
         chooseLanguage(pathName());
-    updateAllViews(CHint(CHint::SettingsChanged));
+    updateAllViews(CHint(HintSettingsChanged));
 }
 
 void CTextDoc::syntaxReloaded()
 {
-    updateAllViews(CHint(CHint::SyntaxReloaded));
+    updateAllViews(CHint(HintSyntaxReloaded));
 }
 
 // ---- The file on disk -------------------------------------------------------------------------
@@ -242,7 +227,7 @@ bool CTextDoc::saveDocument(const std::string &path, CUserPrompts &ui)
     ui.status(strprintf("\"%s\" (%s format) saved (%d lines) in %s secs\n", path.c_str(),
                         std::string(TextFormat::name(m_format)).c_str(), lineCount(),
                         zephyrum::formatG(secondsSince(start)).c_str()));
-    updateAllViews(CHint(CHint::Saved, 0, 0, 0, path));
+    updateAllViews(CHint(HintSaved, 0, 0, 0, path));
     return true;
 }
 
@@ -262,8 +247,8 @@ bool CTextDoc::saveAs(const std::string &path, std::int32_t format, bool replace
     }
     m_ftpOrigin.reset();
     m_ftpHost.clear();
-    if (replace && historyHook())
-        historyHook()(*this);
+    if (replace)
+        tellHistory();
     return true;
 }
 
@@ -302,7 +287,7 @@ bool CTextDoc::reload(CUserPrompts &ui)
     m_fileStamp = stamp;
     if (!m_languageFixed)
         chooseLanguage(path);
-    updateAllViews(CHint(CHint::Reloaded));
+    updateAllViews(CHint(HintReloaded));
     return true;
 }
 
@@ -374,7 +359,7 @@ void CTextDoc::setText(const std::string &name, std::shared_ptr<const CFtpProfil
     m_fileStamp = {};
     if (!m_languageFixed)
         chooseLanguage(name);
-    updateAllViews(CHint(CHint::Reloaded));
+    updateAllViews(CHint(HintReloaded));
 }
 
 void CTextDoc::setFtpName(const std::string &remotePath)
@@ -410,11 +395,6 @@ void CTextDoc::applyBookmarks(std::string_view list)
     }
 }
 
-void CTextDoc::setHistoryHook(HistoryHook hook)
-{
-    historyHook() = std::move(hook);
-}
-
 void CTextDoc::onCloseDocument()
 {
     tellHistory();
@@ -422,8 +402,8 @@ void CTextDoc::onCloseDocument()
 
 void CTextDoc::tellHistory()
 {
-    if (historyHook())
-        historyHook()(*this);
+    if (m_context)
+        m_context->tellHistory(*this);
 }
 
 void CTextDoc::changeFormat(std::int32_t format)

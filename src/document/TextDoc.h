@@ -8,7 +8,6 @@
 #include "document/TextFormat.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,14 +16,15 @@
 namespace zephyrum {
 
 class CLanguage;
+class CDocumentContext;
 class CFtpProfile;
 class CUserPrompts;
 
 class CTextDoc : public CDocument {
 public:
     // A new document: no lines, "DOS" format, no language, the given tab size (the TabSize
-    // preference).
-    explicit CTextDoc(std::int32_t tabSize = 5);
+    // preference). The context chooses its languages and hears of it for the file history.
+    explicit CTextDoc(std::int32_t tabSize = 5, CDocumentContext *context = nullptr);
     ~CTextDoc() override;
 
     // ---- The text -----------------------------------------------------------------------------
@@ -45,9 +45,10 @@ public:
     void joinLines(std::int32_t line);
     void splitLine(std::int32_t line, std::int32_t col);
     // Inserts the text (every byte, zero bytes included) at pos and moves pos after it; false for
-    // an empty text. Views get hint 2 or 4 only when updateViews is set.
+    // an empty text. Views get HintLineChanged or HintLinesChanged only when updateViews is set.
     bool insertText(CTextPos &pos, std::string_view text, bool updateViews = true);
-    // Removes the range (put in order first); views get hint 6 or 5 only when updateViews is set.
+    // Removes the range (put in order first); views get HintDeletedInLine or HintMultiLineDeleted
+    // only when updateViews is set.
     void deleteRange(CTextRange range, bool updateViews = true);
     // Empties the buffer (0 lines) and marks the document modified.
     void deleteContents();
@@ -64,17 +65,13 @@ public:
     void setLanguage(const CLanguage *language) { m_language = language; }
     bool languageFixed() const { return m_languageFixed; }
     void setLanguageFixed(bool fixed) { m_languageFixed = fixed; }
-    // Chooses the language from the file name through the installed chooser (none without one).
+    // Chooses the language from the file name through the context (none without one).
     void chooseLanguage(std::string_view path);
-    // The application installs how a language is found for a file name (and whether languages
-    // are used at all).
-    using LanguageChooser = std::function<const CLanguage *(std::string_view path)>;
-    static void setLanguageChooser(LanguageChooser chooser);
 
-    // Hint 1: settings or preferences changed. A document whose language is not fixed chooses it
-    // again from its path before the views hear of it.
+    // HintSettingsChanged: settings or preferences changed. A document whose language is not
+    // fixed chooses it again from its path before the views hear of it.
     void settingsChanged();
-    // Hint 11 to every view.
+    // HintSyntaxReloaded to every view.
     void syntaxReloaded();
 
     // ---- The file on disk ---------------------------------------------------------------------
@@ -83,7 +80,7 @@ public:
     // why and the document keeps its text.
     bool openDocument(const std::string &path, CUserPrompts &ui);
     // Writes the text to path safely. Saving to the document's own path makes it unmodified and
-    // renews the remembered file time; views get hint 8 with the path. On failure the user gets a
+    // renews the remembered file time; views get HintSaved with the path. On failure the user gets a
     // message naming the file and the reason, and nothing is marked saved.
     bool saveDocument(const std::string &path, CUserPrompts &ui);
     // Saves in the given format under path; on success the FTP origin is dropped and, with
@@ -101,7 +98,7 @@ public:
     // another extension of its language, in the language's order; empty when there is none (and
     // for FTP documents, documents without a language, and names without an extension).
     std::string associatedFile() const;
-    // Reads the file again from the path; views get hint 7. On failure the user is told and the
+    // Reads the file again from the path; views get HintReloaded. On failure the user is told and the
     // text stays as it was.
     bool reload(CUserPrompts &ui);
     // Called when the program becomes active: when the file changed on disk (time or size) since it
@@ -137,13 +134,10 @@ public:
     std::string bookmarkList() const;
     // Sets the bookmark of every listed index that names a line; other entries are ignored.
     void applyBookmarks(std::string_view list);
-    // The file history's part: told when a document is opened, saved under a new name or closed.
-    // Installed by the application; nothing happens without it.
-    using HistoryHook = std::function<void(CTextDoc &)>;
-    static void setHistoryHook(HistoryHook hook);
     // When the document closes: the file history records it (its bookmark list included).
     void onCloseDocument();
-    // Tells the file history about the document now (after its settings changed).
+    // Tells the file history (through the context) about the document now: when it is opened,
+    // saved under a new name or closed, and after its settings changed.
     void tellHistory();
 
     // ---- Save point ---------------------------------------------------------------------------
@@ -172,6 +166,7 @@ protected:
 private:
     std::int32_t m_format = TextFormat::Dos;
     std::int32_t m_tabSize;
+    CDocumentContext *m_context;
     const CLanguage *m_language = nullptr;
     bool m_languageFixed = false;
     CFileStamp m_fileStamp;

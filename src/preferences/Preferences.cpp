@@ -8,28 +8,95 @@ namespace zephyrum {
 
 namespace {
 
-// A stored number is taken only within [low, high]; anything else keeps the default, so a
-// hand-edited or damaged store can't give a tab size of 0 or a buffer that never fills.
-void readNumber(CRegKey &key, std::string_view name, std::uint32_t &field,
-                std::uint32_t low = 0, std::uint32_t high = UINT32_MAX)
+constexpr std::uint32_t kMaxTabSize = 64;
+constexpr std::uint32_t kMaxBufferSize = 16u << 20;
+
+using P = CPreferences;
+
+constexpr CPreferenceRow flag(std::string_view key, bool P::*member, bool byDefault)
 {
-    std::uint32_t value = 0;
-    if (key.GetNumber(name, value) && value >= low && value <= high)
-        field = value;
+    CPreferenceRow row{key, PrefKind::Flag};
+    row.flag = member;
+    row.defaultValue = byDefault ? 1 : 0;
+    return row;
 }
 
-void readFlag(CRegKey &key, std::string_view name, bool &field)
+// A stored number is taken only within [low, high]; anything else keeps the default, so a
+// hand-edited or damaged store can't give a tab size of 0 or a buffer that never fills.
+constexpr CPreferenceRow number(std::string_view key, std::uint32_t P::*member, std::uint32_t byDefault,
+                                std::uint32_t low = 0, std::uint32_t high = UINT32_MAX)
 {
-    key.GetNumber(name, field);
+    CPreferenceRow row{key, PrefKind::Number};
+    row.number = member;
+    row.defaultValue = byDefault;
+    row.low = low;
+    row.high = high;
+    return row;
 }
+
+constexpr CPreferenceRow text(std::string_view key, std::string P::*member, std::string_view byDefault)
+{
+    CPreferenceRow row{key, PrefKind::Text};
+    row.text = member;
+    row.defaultText = byDefault;
+    return row;
+}
+
+constexpr CPreferenceRow font(std::string_view key, FontDesc P::*member, bool followsViewFont = false)
+{
+    CPreferenceRow row{key, PrefKind::Font};
+    row.font = member;
+    row.followsViewFont = followsViewFont;
+    return row;
+}
+
+// The order is the store's: Save writes the values in it, and the settings file keeps that order.
+constexpr CPreferenceRow kTable[] = {
+    flag("SingleInstance", &P::singleInstance, false),
+    flag("AutoReloadFiles", &P::autoReloadFiles, false),
+    flag("ReloadLastProject", &P::reloadLastProject, true),
+    flag("ProjectAutosort", &P::projectAutosort, true),
+    number("MRUs", &P::mrus, 4, 0, 16),
+    number("FileListSize", &P::fileListSize, 100),
+    flag("SelMargin", &P::selMargin, true),
+    flag("LineNrs", &P::lineNrs, false),
+    number("LHS Margin", &P::lhsMargin, 0),
+    number("RHS Margin", &P::rhsMargin, 80),
+    flag("Tabbed MDI", &P::tabbedMdi, true),
+    flag("Multiline tabs", &P::multilineTabs, true),
+    number("MTI location", &P::mtiLocation, 0, 0, 3),
+    font("Font", &P::font),
+    flag("Printer Use View Font", &P::printerUseViewFont, true),
+    font("Printer Font", &P::printerFont, true),
+    font("OutputWnd Font", &P::outputWndFont, true),
+    flag("Control bar caption", &P::controlBarCaption, true),
+    flag("Control bar gradient", &P::controlBarGradient, true),
+    flag("Control bar flat tabs", &P::controlBarFlatTabs, true),
+    number("TabSize", &P::tabSize, 5, 1, kMaxTabSize),
+    flag("AutoIndent", &P::autoIndent, true),
+    flag("InsertSpaces", &P::insertSpaces, false),
+    flag("ShowInvisibles", &P::showInvisibles, false),
+    flag("DragnDrop", &P::dragnDrop, true),
+    number("UndoMax", &P::undoMax, 300),
+    flag("WordWrap", &P::wordWrap, false),
+    CPreferenceRow{"Syntax", PrefKind::Colours},
+    CPreferenceRow{"Schemes", PrefKind::Schemes},
+    number("File open action", &P::fileOpenAction, 0, 0, 2),
+    number("Ftp retries", &P::ftpRetries, 3, 1, 1000),
+    number("Ftp interval", &P::ftpInterval, 5, 0, 3600),
+    number("Ftp Tx buffer size", &P::ftpTxBufferSize, 4096, 1, kMaxBufferSize),
+    number("Ftp Rx buffer size", &P::ftpRxBufferSize, 4096, 1, kMaxBufferSize),
+    number("Ftp port no.", &P::ftpPortNo, 21, 1, 65535),
+    text("Ftp anonymous password", &P::ftpAnonymousPassword, "zephyrum@localhost"),
+    flag("Pretty Print", &P::prettyPrint, true),
+    flag("Print Colour", &P::printColour, false),
+    number("Print Line Nr", &P::printLineNr, 1),
+};
 
 bool writeFlag(CRegKey &key, std::string_view name, bool value)
 {
     return key.SetNumber(name, value ? 1 : 0);
 }
-
-constexpr std::uint32_t kMaxTabSize = 64;
-constexpr std::uint32_t kMaxBufferSize = 16u << 20;
 
 } // namespace
 
@@ -61,11 +128,98 @@ bool SaveFontDesc(CRegKey &parent, std::string_view subKey, const FontDesc &font
         && key.SetNumber("Italic", font.italic) && key.SetNumber("Pitch", font.pitchAndFamily);
 }
 
+std::span<const CPreferenceRow> CPreferences::Table()
+{
+    return kTable;
+}
+
 CPreferences::CPreferences(std::string keyPath)
     : m_keyPath(std::move(keyPath))
 {
-    printerFont = font;
-    outputWndFont = font;
+    for (const CPreferenceRow &row : kTable) {
+        switch (row.kind) {
+        case PrefKind::Flag:
+            this->*row.flag = row.defaultValue != 0;
+            break;
+        case PrefKind::Number:
+            this->*row.number = row.defaultValue;
+            break;
+        case PrefKind::Text:
+            this->*row.text = std::string(row.defaultText);
+            break;
+        case PrefKind::Font:
+            this->*row.font = row.followsViewFont ? font : FontDesc{};
+            break;
+        case PrefKind::Colours:
+        case PrefKind::Schemes:
+            break; // their members start as the built-in colours and schemes
+        }
+    }
+}
+
+void CPreferences::loadRow(CRegKey &key, const CPreferenceRow &row)
+{
+    switch (row.kind) {
+    case PrefKind::Flag:
+        key.GetNumber(row.key, this->*row.flag);
+        break;
+    case PrefKind::Number: {
+        std::uint32_t value = 0;
+        if (key.GetNumber(row.key, value) && value >= row.low && value <= row.high)
+            this->*row.number = value;
+        break;
+    }
+    case PrefKind::Text:
+        key.GetString(row.key, this->*row.text);
+        break;
+    case PrefKind::Font:
+        if (!LoadFontDesc(key, row.key, this->*row.font) && row.followsViewFont)
+            this->*row.font = font;
+        break;
+    case PrefKind::Colours: {
+        CRegKey syntax;
+        if (syntax.Open(key, row.key, KEY_READ)) {
+            syntax.GetNumber("UseSyntax", useSyntax);
+            LoadColourItems(syntax, colours);
+        }
+        break;
+    }
+    case PrefKind::Schemes: {
+        CRegKey schemesKey;
+        if (schemesKey.Open(key, row.key, KEY_READ)) {
+            schemesKey.GetString("Current Scheme", currentScheme);
+            schemes.ClearUserSchemes(); // the stored list replaces any loaded before
+            schemes.LoadUserSchemes(schemesKey);
+        }
+        break;
+    }
+    }
+}
+
+bool CPreferences::saveRow(CRegKey &key, const CPreferenceRow &row) const
+{
+    switch (row.kind) {
+    case PrefKind::Flag:
+        return writeFlag(key, row.key, this->*row.flag);
+    case PrefKind::Number:
+        return key.SetNumber(row.key, this->*row.number);
+    case PrefKind::Text:
+        return key.SetString(row.key, this->*row.text);
+    case PrefKind::Font:
+        return SaveFontDesc(key, row.key, this->*row.font);
+    case PrefKind::Colours: {
+        CRegKey syntax;
+        return syntax.Open(key, row.key, KEY_ALL_ACCESS) && writeFlag(syntax, "UseSyntax", useSyntax) &&
+               SaveColourItems(syntax, colours);
+    }
+    case PrefKind::Schemes: {
+        CRegKey schemesKey;
+        return schemesKey.Open(key, row.key, KEY_ALL_ACCESS) &&
+               (currentScheme.empty() || schemesKey.SetString("Current Scheme", currentScheme)) &&
+               schemes.SaveUserSchemes(schemesKey);
+    }
+    }
+    return false;
 }
 
 bool CPreferences::Load()
@@ -73,59 +227,8 @@ bool CPreferences::Load()
     CRegKey key;
     if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_READ))
         return false;
-
-    readFlag(key, "SingleInstance", singleInstance);
-    readFlag(key, "AutoReloadFiles", autoReloadFiles);
-    readFlag(key, "ReloadLastProject", reloadLastProject);
-    readFlag(key, "ProjectAutosort", projectAutosort);
-    readNumber(key, "MRUs", mrus, 0, 16);
-    readNumber(key, "FileListSize", fileListSize);
-    readFlag(key, "SelMargin", selMargin);
-    readFlag(key, "LineNrs", lineNrs);
-    readNumber(key, "LHS Margin", lhsMargin);
-    readNumber(key, "RHS Margin", rhsMargin);
-    readFlag(key, "Tabbed MDI", tabbedMdi);
-    readFlag(key, "Multiline tabs", multilineTabs);
-    readNumber(key, "MTI location", mtiLocation, 0, 3);
-    LoadFontDesc(key, "Font", font);
-    readFlag(key, "Printer Use View Font", printerUseViewFont);
-    if (!LoadFontDesc(key, "Printer Font", printerFont))
-        printerFont = font;
-    if (!LoadFontDesc(key, "OutputWnd Font", outputWndFont))
-        outputWndFont = font;
-    readFlag(key, "Control bar caption", controlBarCaption);
-    readFlag(key, "Control bar gradient", controlBarGradient);
-    readFlag(key, "Control bar flat tabs", controlBarFlatTabs);
-    readNumber(key, "TabSize", tabSize, 1, kMaxTabSize);
-    readFlag(key, "AutoIndent", autoIndent);
-    readFlag(key, "InsertSpaces", insertSpaces);
-    readFlag(key, "ShowInvisibles", showInvisibles);
-    readFlag(key, "DragnDrop", dragnDrop);
-    readNumber(key, "UndoMax", undoMax);
-    readFlag(key, "WordWrap", wordWrap);
-
-    CRegKey syntax;
-    if (syntax.Open(key, "Syntax", KEY_READ)) {
-        readFlag(syntax, "UseSyntax", useSyntax);
-        LoadColourItems(syntax, colours);
-    }
-    CRegKey schemesKey;
-    if (schemesKey.Open(key, "Schemes", KEY_READ)) {
-        schemesKey.GetString("Current Scheme", currentScheme);
-        schemes.ClearUserSchemes(); // the stored list replaces any loaded before
-        schemes.LoadUserSchemes(schemesKey);
-    }
-
-    readNumber(key, "File open action", fileOpenAction, 0, 2);
-    readNumber(key, "Ftp retries", ftpRetries, 1, 1000);
-    readNumber(key, "Ftp interval", ftpInterval, 0, 3600);
-    readNumber(key, "Ftp Tx buffer size", ftpTxBufferSize, 1, kMaxBufferSize);
-    readNumber(key, "Ftp Rx buffer size", ftpRxBufferSize, 1, kMaxBufferSize);
-    readNumber(key, "Ftp port no.", ftpPortNo, 1, 65535);
-    key.GetString("Ftp anonymous password", ftpAnonymousPassword);
-    readFlag(key, "Pretty Print", prettyPrint);
-    readFlag(key, "Print Colour", printColour);
-    readNumber(key, "Print Line Nr", printLineNr);
+    for (const CPreferenceRow &row : kTable)
+        loadRow(key, row);
     return true;
 }
 
@@ -134,59 +237,13 @@ bool CPreferences::Save()
     CRegKey key;
     if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_ALL_ACCESS))
         return false;
-    bool ok = writeFlag(key, "SingleInstance", singleInstance);
-    ok = writeFlag(key, "AutoReloadFiles", autoReloadFiles) && ok;
-    ok = writeFlag(key, "ReloadLastProject", reloadLastProject) && ok;
-    ok = writeFlag(key, "ProjectAutosort", projectAutosort) && ok;
-    ok = key.SetNumber("MRUs", mrus) && ok;
-    ok = key.SetNumber("FileListSize", fileListSize) && ok;
-    ok = writeFlag(key, "SelMargin", selMargin) && ok;
-    ok = writeFlag(key, "LineNrs", lineNrs) && ok;
-    ok = key.SetNumber("LHS Margin", lhsMargin) && ok;
-    ok = key.SetNumber("RHS Margin", rhsMargin) && ok;
-    ok = writeFlag(key, "Tabbed MDI", tabbedMdi) && ok;
-    ok = writeFlag(key, "Multiline tabs", multilineTabs) && ok;
-    ok = key.SetNumber("MTI location", mtiLocation) && ok;
-    ok = SaveFontDesc(key, "Font", font) && ok;
-    ok = writeFlag(key, "Printer Use View Font", printerUseViewFont) && ok;
-    ok = SaveFontDesc(key, "Printer Font", printerFont) && ok;
-    ok = SaveFontDesc(key, "OutputWnd Font", outputWndFont) && ok;
-    ok = writeFlag(key, "Control bar caption", controlBarCaption) && ok;
-    ok = writeFlag(key, "Control bar gradient", controlBarGradient) && ok;
-    ok = writeFlag(key, "Control bar flat tabs", controlBarFlatTabs) && ok;
-    ok = key.SetNumber("TabSize", tabSize) && ok;
-    ok = writeFlag(key, "AutoIndent", autoIndent) && ok;
-    ok = writeFlag(key, "InsertSpaces", insertSpaces) && ok;
-    ok = writeFlag(key, "ShowInvisibles", showInvisibles) && ok;
-    ok = writeFlag(key, "DragnDrop", dragnDrop) && ok;
-    ok = key.SetNumber("UndoMax", undoMax) && ok;
-    ok = writeFlag(key, "WordWrap", wordWrap) && ok;
-
-    // Both are rewritten whole, so that deleted schemes disappear from the store.
-    key.DeleteSubKey("Syntax");
-    key.DeleteSubKey("Schemes");
-    {
-        CRegKey syntax;
-        ok = syntax.Open(key, "Syntax", KEY_ALL_ACCESS) && writeFlag(syntax, "UseSyntax", useSyntax)
-            && SaveColourItems(syntax, colours) && ok;
-    }
-    {
-        CRegKey schemesKey;
-        ok = schemesKey.Open(key, "Schemes", KEY_ALL_ACCESS)
-            && (currentScheme.empty() || schemesKey.SetString("Current Scheme", currentScheme))
-            && schemes.SaveUserSchemes(schemesKey) && ok;
-    }
-
-    ok = key.SetNumber("File open action", fileOpenAction) && ok;
-    ok = key.SetNumber("Ftp retries", ftpRetries) && ok;
-    ok = key.SetNumber("Ftp interval", ftpInterval) && ok;
-    ok = key.SetNumber("Ftp Tx buffer size", ftpTxBufferSize) && ok;
-    ok = key.SetNumber("Ftp Rx buffer size", ftpRxBufferSize) && ok;
-    ok = key.SetNumber("Ftp port no.", ftpPortNo) && ok;
-    ok = key.SetString("Ftp anonymous password", ftpAnonymousPassword) && ok;
-    ok = writeFlag(key, "Pretty Print", prettyPrint) && ok;
-    ok = writeFlag(key, "Print Colour", printColour) && ok;
-    ok = key.SetNumber("Print Line Nr", printLineNr) && ok;
+    // The subkeys are rewritten whole, so that deleted schemes disappear from the store.
+    for (const CPreferenceRow &row : kTable)
+        if (row.kind == PrefKind::Colours || row.kind == PrefKind::Schemes)
+            key.DeleteSubKey(row.key);
+    bool ok = true;
+    for (const CPreferenceRow &row : kTable)
+        ok = saveRow(key, row) && ok;
     key.Close();
     return ok && key.GetLastError() == ERROR_SUCCESS;
 }
@@ -203,7 +260,7 @@ void CPreferences::RemoveChangeListener(int id)
     std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
 }
 
-void CPreferences::BroadcastChange(int hint)
+void CPreferences::BroadcastChange(HintCode hint)
 {
     Save();
     // A listener may remove itself (a closing document): walk a copy.
@@ -250,13 +307,7 @@ void CPreferences::ApplyColours(bool useSyntaxColouring, const ColourItems &item
     colours = items;
     schemes = schemeList;
     currentScheme = modifiedSinceChosen ? std::string() : std::string(selectedScheme);
-    BroadcastChange(1);
-}
-
-CPreferences &AppPreferences()
-{
-    static CPreferences prefs;
-    return prefs;
+    BroadcastChange(HintSettingsChanged);
 }
 
 } // namespace zephyrum

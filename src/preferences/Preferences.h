@@ -3,11 +3,17 @@
 // overwritten by what the settings store holds under RegistryBase + "\Preferences" (Load), and
 // written back whenever a preferences page or a preference command applies a change (Save).
 // Values read from the store are checked: one out of its sensible range keeps its default.
+//
+// The preference table (CPreferences::Table) holds each preference's key, kind, member, default
+// and valid range in the order they are stored; construction, Load and Save walk it, and the
+// preferences dialog binds its controls to the same rows.
+#include "document/Hint.h"
 #include "syntax/ColourItems.h"
 #include "syntax/ColourSchemes.h"
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +46,36 @@ constexpr int FontVariantIndex(bool bold, bool italic, bool underline)
     return (bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0);
 }
 
+// How a preference is stored, and so what a dialog edits it with.
+enum class PrefKind {
+    Flag,    // yes or no, stored as the number 1 or 0 (a check box)
+    Number,  // an unsigned number, taken from the store only within [low, high] (a spin box)
+    Text,    // a string (an edit field)
+    Font,    // a font subkey, read only when complete (a font button)
+    Colours, // the "Syntax" subkey: UseSyntax and the colour items (the colours page)
+    Schemes, // the "Schemes" subkey: the current scheme and the user schemes (the colours page)
+};
+
+class CPreferences;
+
+// One row of the preference table. Exactly the member pointer of the row's kind is set (none for
+// Colours and Schemes, whose fields the colours page edits through ApplyColours).
+struct CPreferenceRow {
+    std::string_view key; // the value's or subkey's name below the preferences key
+    PrefKind kind;
+    bool CPreferences::*flag = nullptr;
+    std::uint32_t CPreferences::*number = nullptr;
+    std::string CPreferences::*text = nullptr;
+    FontDesc CPreferences::*font = nullptr;
+    std::uint32_t defaultValue = 0; // Flag (0 or 1) and Number
+    std::string_view defaultText{}; // Text
+    std::uint32_t low = 0;          // Number: the valid range
+    std::uint32_t high = UINT32_MAX;
+    // Font: without a complete subkey the font is the view font's description (printer and
+    // Output window fonts); otherwise it keeps its default.
+    bool followsViewFont = false;
+};
+
 class CPreferences {
 public:
     explicit CPreferences(std::string keyPath = std::string(RegistryBase) + "\\Preferences");
@@ -52,11 +88,12 @@ public:
     // write failed (nothing is shown to the user).
     bool Save();
 
-    // Saves, then tells every listener (documents, main window) with the update hint.
-    using ChangeListener = std::function<void(int hint)>;
+    // Saves, then tells every listener (documents, main window) with the update hint the
+    // documents pass on to their views: HintSettingsChanged for a changed preference.
+    using ChangeListener = std::function<void(HintCode hint)>;
     int AddChangeListener(ChangeListener listener);
     void RemoveChangeListener(int id);
-    void BroadcastChange(int hint = 1);
+    void BroadcastChange(HintCode hint = HintSettingsChanged);
 
     const std::string &KeyPath() const { return m_keyPath; }
 
@@ -73,57 +110,61 @@ public:
     void ApplyColours(bool useSyntaxColouring, const ColourItems &items, const CColourSchemes &schemeList,
                       std::string_view selectedScheme, bool modifiedSinceChosen);
 
-    bool singleInstance = false;
-    bool autoReloadFiles = false;
-    bool reloadLastProject = true;
-    bool projectAutosort = true;
-    std::uint32_t mrus = 4;
-    std::uint32_t fileListSize = 100;
-    bool selMargin = true;
-    bool lineNrs = false;
-    std::uint32_t lhsMargin = 0;
-    std::uint32_t rhsMargin = 80;
-    bool tabbedMdi = true;
-    bool multilineTabs = true;
-    std::uint32_t mtiLocation = 0;
+    // The fields of the table, in its order; their defaults are in the table.
+    bool singleInstance{};
+    bool autoReloadFiles{};
+    bool reloadLastProject{};
+    bool projectAutosort{};
+    std::uint32_t mrus{};
+    std::uint32_t fileListSize{};
+    bool selMargin{};
+    bool lineNrs{};
+    std::uint32_t lhsMargin{};
+    std::uint32_t rhsMargin{};
+    bool tabbedMdi{};
+    bool multilineTabs{};
+    std::uint32_t mtiLocation{};
     FontDesc font;
-    bool printerUseViewFont = true;
+    bool printerUseViewFont{};
     FontDesc printerFont;
     FontDesc outputWndFont;
-    bool controlBarCaption = true;
-    bool controlBarGradient = true;
-    bool controlBarFlatTabs = true;
-    std::uint32_t tabSize = 5;
-    bool autoIndent = true;
-    bool insertSpaces = false;
-    bool showInvisibles = false;
-    bool dragnDrop = true;
-    std::uint32_t undoMax = 300;
-    bool wordWrap = false;
+    bool controlBarCaption{};
+    bool controlBarGradient{};
+    bool controlBarFlatTabs{};
+    std::uint32_t tabSize{};
+    bool autoIndent{};
+    bool insertSpaces{};
+    bool showInvisibles{};
+    bool dragnDrop{};
+    std::uint32_t undoMax{};
+    bool wordWrap{};
+    // The "Syntax" and "Schemes" subkeys (one row each), edited together by the colours page.
     bool useSyntax = true;
     ColourItems colours = DefaultColourItems();
     CColourSchemes schemes;
     std::string currentScheme;
-    std::uint32_t fileOpenAction = 0;
-    std::uint32_t ftpRetries = 3;
-    std::uint32_t ftpInterval = 5;
-    std::uint32_t ftpTxBufferSize = 4096;
-    std::uint32_t ftpRxBufferSize = 4096;
-    std::uint32_t ftpPortNo = 21;
-    std::string ftpAnonymousPassword = "zephyrum@localhost";
-    bool prettyPrint = true;
-    bool printColour = false;
-    std::uint32_t printLineNr = 1;
+    std::uint32_t fileOpenAction{};
+    std::uint32_t ftpRetries{};
+    std::uint32_t ftpInterval{};
+    std::uint32_t ftpTxBufferSize{};
+    std::uint32_t ftpRxBufferSize{};
+    std::uint32_t ftpPortNo{};
+    std::string ftpAnonymousPassword;
+    bool prettyPrint{};
+    bool printColour{};
+    std::uint32_t printLineNr{};
+
+    // Every stored preference, in the order Load reads and Save writes them.
+    static std::span<const CPreferenceRow> Table();
 
 private:
+    void loadRow(CRegKey &key, const CPreferenceRow &row);
+    bool saveRow(CRegKey &key, const CPreferenceRow &row) const;
+
     std::string m_keyPath;
     std::vector<std::pair<int, ChangeListener>> m_listeners;
     int m_nextListener = 1;
 };
-
-// The application's one preferences object (constructed with its defaults on first use; start-up
-// loads it).
-CPreferences &AppPreferences();
 
 // Font subkeys: read only when all six values are present.
 bool LoadFontDesc(CRegKey &parent, std::string_view subKey, FontDesc &font);

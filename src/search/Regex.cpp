@@ -13,8 +13,6 @@
 
 namespace zephyrum {
 
-SubMatchList LastSubMatches;
-
 bool IsValidUtf8(std::string_view text)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());

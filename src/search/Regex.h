@@ -33,10 +33,6 @@ inline constexpr std::uint32_t REGEX_MATCH_MASK = PCRE_NOTBOL | PCRE_NOTEOL;
 using SubMatchList = std::vector<std::string>;
 inline constexpr int MAX_SUB_MATCHES = 15;
 
-// The groups of the last document search in regular-expression mode, read by Replace. Belongs to
-// the user-interface thread.
-extern SubMatchList LastSubMatches;
-
 // Whether the bytes form valid UTF-8 (and so are matched as characters).
 bool IsValidUtf8(std::string_view text);
 

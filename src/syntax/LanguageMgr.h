@@ -49,7 +49,7 @@ public:
     };
     // Remembers each document's language by name, loads from the standard places again (the
     // program folder of the last such load) and gives each document the language of that name
-    // (none if it is gone). The caller then tells every view (update hint 11).
+    // (none if it is gone). The caller then tells every view (HintSyntaxReloaded).
     bool Reload(const std::vector<LanguageBinding> &documents, std::string *noFilesMessage = nullptr);
 
     // For the reader: a new language of that name, or null when one exists already.

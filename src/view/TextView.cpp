@@ -8,6 +8,7 @@
 #include "document/MacroStore.h"
 #include "document/Hint.h"
 #include "document/TextDoc.h"
+#include "preferences/EditorContext.h"
 #include "syntax/LineStateCache.h"
 
 #include <QApplication>
@@ -23,11 +24,9 @@ namespace zephyrum {
 
 namespace {
 
-std::function<ViewOptions()> &optionsProvider()
-{
-    static std::function<ViewOptions()> provider;
-    return provider;
-}
+// Bounds on what a damaged settings store could hand the view.
+constexpr std::uint32_t kMaxMargin = 100000;
+constexpr std::uint32_t kMaxUndo = 1000000;
 
 // Messages and questions as dialogs, status texts through the view's signal.
 class ViewPrompts : public CUserPrompts {
@@ -54,14 +53,9 @@ private:
 
 } // namespace
 
-void CTextView::setOptionsProvider(std::function<ViewOptions()> provider)
+bool CTextView::recording() const
 {
-    optionsProvider() = std::move(provider);
-}
-
-bool CTextView::recording()
-{
-    return CMacroStore::instance().isRecording();
+    return m_context.macros().isRecording();
 }
 
 void CTextView::refuse()
@@ -69,8 +63,8 @@ void CTextView::refuse()
     QApplication::beep();
 }
 
-CTextView::CTextView(CTextDoc *doc, QWidget *parent)
-    : QAbstractScrollArea(parent), m_doc(doc),
+CTextView::CTextView(CTextDoc *doc, CEditorContext &context, QWidget *parent)
+    : QAbstractScrollArea(parent), m_context(context), m_doc(doc),
       m_edit(std::make_unique<CEditCommands>(*doc, *this)),
       m_states(std::make_unique<CLineStateCache>([doc] { return doc->lineCount(); },
                                                  [doc](int line) { return doc->lineText(line); })), m_prompts(std::make_unique<ViewPrompts>(this))
@@ -105,14 +99,12 @@ CTextView::CTextView(CTextDoc *doc, QWidget *parent)
             horizontalScrollBar()->setValue(value / step * step);
     });
 
-    m_options = optionsProvider() ? optionsProvider()() : ViewOptions::fromPreferences();
-    m_edit->settings.wordWrap = m_options.wordWrap;
-    m_edit->settings.leftMargin = std::max(m_options.leftMargin, 0);
-    m_edit->settings.rightMargin = std::max(m_options.rightMargin, 0);
-    m_edit->settings.autoIndent = m_options.autoIndent;
-    m_edit->settings.insertSpaces = m_options.insertSpaces;
-    measure();
-    updateScrollSizes();
+    // Word wrap and the margins start as the preferences say, then are the view's own.
+    const CPreferences &prefs = preferences();
+    m_edit->settings.wordWrap = prefs.wordWrap;
+    m_edit->settings.leftMargin = static_cast<int>(std::min<std::uint32_t>(prefs.lhsMargin, kMaxMargin));
+    m_edit->settings.rightMargin = static_cast<int>(std::min<std::uint32_t>(prefs.rhsMargin, kMaxMargin));
+    applyPreferences();
 }
 
 // The document forgets the view in CView's destructor (unless the document went first).
@@ -120,11 +112,16 @@ CTextView::~CTextView() = default;
 
 // ---- Options and metrics --------------------------------------------------------------------------
 
-void CTextView::setOptions(const ViewOptions &options)
+const CPreferences &CTextView::preferences() const
 {
-    m_options = options;
-    m_edit->settings.autoIndent = options.autoIndent;
-    m_edit->settings.insertSpaces = options.insertSpaces;
+    return m_context.preferences();
+}
+
+void CTextView::applyPreferences()
+{
+    m_options = ViewOptions::fromPreferences(preferences());
+    m_edit->settings.autoIndent = preferences().autoIndent;
+    m_edit->settings.insertSpaces = preferences().insertSpaces;
     measure();
     updateScrollSizes();
     viewport()->update();
@@ -188,7 +185,7 @@ void CTextView::measure()
             g.offset[c] = static_cast<float>((m_geo.charWidth - advances[i].x()) / 2.0);
         }
     }
-    m_geo.setGutter(m_options.selMargin, m_options.lineNumbers);
+    m_geo.setGutter(preferences().selMargin, preferences().lineNrs);
 }
 
 int CTextView::tabSize() const
@@ -466,9 +463,10 @@ bool CTextView::hasLanguage() const
 
 void CTextView::onUpdate(const CHint &hint)
 {
-    m_edit->history().onHint(hint, m_options.undoMax);
-    if (hint.code == CHint::SettingsChanged || hint.code == CHint::SyntaxReloaded) {
-        setOptions(optionsProvider() ? optionsProvider()() : ViewOptions::fromPreferences());
+    m_edit->history().onHint(
+        hint, static_cast<std::int32_t>(std::min<std::uint32_t>(preferences().undoMax, kMaxUndo)));
+    if (hint.code == HintSettingsChanged || hint.code == HintSyntaxReloaded) {
+        applyPreferences();
     }
     if (m_states->Language() != m_doc->language())
         m_states->SetLanguage(m_doc->language());

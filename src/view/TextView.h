@@ -13,6 +13,7 @@
 #include "document/View.h"
 #include "editor/ViewGeometry.h"
 #include "document/ViewState.h"
+#include "preferences/Preferences.h"
 #include "commands/CommandRegistry.h"
 #include "view/ViewOptions.h"
 
@@ -36,6 +37,7 @@ class QMenu;
 
 namespace zephyrum {
 
+class CEditorContext;
 class CTextDoc;
 class CEditCommands;
 class CLineStateCache;
@@ -43,18 +45,19 @@ class CLineStateCache;
 class CTextView : public QAbstractScrollArea, public CView, public CViewState, public zephyrum::CCommandTarget {
     Q_OBJECT
 public:
-    explicit CTextView(CTextDoc *doc, QWidget *parent = nullptr);
+    // The view reads its preferences and keeps its macros in the context.
+    CTextView(CTextDoc *doc, CEditorContext &context, QWidget *parent = nullptr);
     ~CTextView() override;
 
     CTextDoc *textDoc() const { return m_doc; }
     CEditCommands &edit() { return *m_edit; }
 
     // ---- Options, fonts and colours --------------------------------------------------------------
-    const ViewOptions &options() const { return m_options; }
-    // Applies changed preferences: re-measures, recomputes the gutter and scroll sizes, repaints.
-    void setOptions(const ViewOptions &options);
-    // The source of preferences read at each use (installed by the application).
-    static void setOptionsProvider(std::function<ViewOptions()> provider);
+    // The context's preferences, read at each use.
+    const CPreferences &preferences() const;
+    // Takes changed preferences: fonts and colours, re-measures, recomputes the gutter and scroll
+    // sizes, repaints.
+    void applyPreferences();
     // The view's own word-wrap flag and margins (display columns), set by the commands.
     bool wordWrap() const;
     int leftMargin() const;
@@ -94,7 +97,7 @@ public:
     // ---- Keys ------------------------------------------------------------------------------------
     // Handles one key event record (the macro store sees it first and keeps it while recording).
     void handleKey(const CKeyEvent &record);
-    static bool recording();
+    bool recording() const;
     // "&Record macro" (checked while recording) and "Playback &macro" (enabled while not).
     void toggleMacroRecording();
     void playBackMacro();
@@ -216,6 +219,7 @@ private:
     // Bracket-mate highlight.
     void updateMateHighlight();
 
+    CEditorContext &m_context;
     CTextDoc *m_doc;
     std::unique_ptr<CEditCommands> m_edit;
     std::unique_ptr<CLineStateCache> m_states;

@@ -9,7 +9,7 @@
 #include "document/EditHistory.h"
 #include "document/TextDoc.h"
 #include "document/TextFormat.h"
-#include "preferences/Preferences.h"
+#include "preferences/EditorContext.h"
 #include "commands/CommandIds.h"
 #include "view/GotoDialog.h"
 #include "view/ViewCommands.h"
@@ -65,13 +65,13 @@ bool CTextView::paste()
 
 void CTextView::toggleMacroRecording()
 {
-    CMacroStore::instance().toggleRecording();
+    m_context.macros().toggleRecording();
     updateCursor(viewport()->mapFromGlobal(QCursor::pos()), QApplication::keyboardModifiers());
 }
 
 void CTextView::playBackMacro()
 {
-    if (!CMacroStore::instance().playBack([this](const CKeyEvent &event) { handleKey(event); }))
+    if (!m_context.macros().playBack([this](const CKeyEvent &event) { handleKey(event); }))
         refuse();
 }
 
@@ -286,13 +286,11 @@ bool CTextView::onCommand(int id)
     case cmd::HtmlBreak: htmlTag("<br>", ""); break;
     case cmd::HtmlParagraph: htmlTag("<p>", ""); break;
     case cmd::ViewShowInvisibles: {
-        CPreferences &prefs = AppPreferences();
+        // Saved and heard by every document; this view repaints even where no one listens.
+        CPreferences &prefs = m_context.preferences();
         prefs.showInvisibles = !prefs.showInvisibles;
-        prefs.Save();
-        prefs.BroadcastChange(1);
-        ViewOptions options = m_options;
-        options.showInvisibles = prefs.showInvisibles;
-        setOptions(options);
+        prefs.BroadcastChange(HintSettingsChanged);
+        applyPreferences();
         break;
     }
     default:
@@ -329,7 +327,7 @@ bool CTextView::onUpdateCommand(CCmdUI &ui)
         break;
     case cmd::ViewShowInvisibles:
         ui.enable(true);
-        ui.setCheck(m_options.showInvisibles);
+        ui.setCheck(preferences().showInvisibles);
         break;
     case cmd::EditSelectAll: case cmd::EditGoto: case cmd::EditGotoMate: case cmd::EditSelectToMate:
     case cmd::EditToggleBookmark: case cmd::EditNextBookmark: case cmd::FormatSetLeftMargin:

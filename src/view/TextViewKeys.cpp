@@ -5,6 +5,7 @@
 #include "base/DisplayColumns.h"
 #include "editor/EditCommands.h"
 #include "document/MacroStore.h"
+#include "preferences/EditorContext.h"
 #include "document/TextDoc.h"
 #include "view/KeyCodes.h"
 
@@ -67,7 +68,7 @@ void CTextView::inputMethodEvent(QInputMethodEvent *event)
 
 void CTextView::handleKey(const CKeyEvent &record)
 {
-    CMacroStore::instance().keyHandled(record);
+    m_context.macros().keyHandled(record);
     if (!(record.flags & CKeyEvent::KeyDown)) {
         const char16_t unit = record.key;
         if (QChar::isHighSurrogate(unit)) {

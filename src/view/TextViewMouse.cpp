@@ -92,7 +92,7 @@ void CTextView::mousePressEvent(QMouseEvent *event)
         setSelection(CTextRange{far, pos}.normalised());
         setAnchor({far, far});
         m_track = Track::Chars;
-    } else if (!isReadOnly() && CViewState::hasSelection() && m_options.dragAndDrop && !inGutter(p) &&
+    } else if (!isReadOnly() && CViewState::hasSelection() && preferences().dragnDrop && !inGutter(p) &&
                CViewState::selection().contains(pos)) {
         m_track = Track::Drag;
         m_dragCaret = true;
@@ -243,8 +243,8 @@ void CTextView::updateCursor(QPoint p, Qt::KeyboardModifiers mods)
         cursor = QCursor((mods & Qt::ControlModifier) ? Qt::DragCopyCursor : Qt::DragMoveCursor);
     else if (inGutter(p))
         cursor = QCursor(Qt::ArrowCursor);
-    else if (m_track == Track::None && !isReadOnly() && m_options.dragAndDrop && CViewState::hasSelection() &&
-             CViewState::selection().contains(positionAt(p)))
+    else if (m_track == Track::None && !isReadOnly() && preferences().dragnDrop &&
+             CViewState::hasSelection() && CViewState::selection().contains(positionAt(p)))
         cursor = QCursor(Qt::OpenHandCursor);
     if (viewport()->cursor().shape() != cursor.shape())
         viewport()->setCursor(cursor);

@@ -56,7 +56,7 @@ public:
         for (const CTextRange &r : v.m_mate)
             addRangeOnLine(in.highlight, r, line);
         in.tabSize = v.tabSize();
-        in.showInvisibles = v.m_options.showInvisibles;
+        in.showInvisibles = v.preferences().showInvisibles;
         in.lastLine = line == v.m_doc->lineCount() - 1;
         const std::vector<DisplayRun> runs = buildDisplayRuns(in);
 
@@ -152,7 +152,7 @@ public:
                 p.drawLine(0, y + size, size, y);
             }
         }
-        if (v.m_options.lineNumbers) {
+        if (v.preferences().lineNrs) {
             const std::string number = strprintf("%*d", 5, line + 1);
             p.setPen(margin.foreground);
             p.setFont(v.m_fonts[static_cast<size_t>(fontVariant(margin))]);
@@ -201,7 +201,7 @@ void CTextView::paintEvent(QPaintEvent *event)
             }
             p.setClipRect(textArea);
             int x = painter.drawLine(y, line);
-            if (m_options.showInvisibles)
+            if (preferences().showInvisibles)
                 x += cw;
             x = std::max(x, m_geo.gutterWidth);
             if (x <= clip.right())

@@ -34,11 +34,11 @@ SystemPalette systemPalette()
     return palette;
 }
 
-std::array<ViewColourItem, 22> resolve(const ColourItems &items)
+std::array<ViewColourItem, COLOUR_ITEM_COUNT> resolve(const ColourItems &items)
 {
     const SystemPalette palette = systemPalette();
-    std::array<ViewColourItem, 22> out;
-    for (int i = 0; i < COLOUR_ITEM_COUNT && i < 22; ++i) {
+    std::array<ViewColourItem, COLOUR_ITEM_COUNT> out;
+    for (int i = 0; i < COLOUR_ITEM_COUNT; ++i) {
         const ResolvedColour r = ScreenColour(items, i, palette);
         out[static_cast<size_t>(i)] = {toColor(r.foreground), toColor(r.background), r.bold, r.italics, r.underline};
     }
@@ -47,25 +47,14 @@ std::array<ViewColourItem, 22> resolve(const ColourItems &items)
 
 } // namespace
 
-std::array<ViewColourItem, 22> ViewOptions::defaultColours()
+std::array<ViewColourItem, COLOUR_ITEM_COUNT> ViewOptions::defaultColours()
 {
     return resolve(DefaultColourItems());
 }
 
-ViewOptions ViewOptions::fromPreferences()
+ViewOptions ViewOptions::fromPreferences(const CPreferences &prefs)
 {
-    const CPreferences &prefs = AppPreferences();
     ViewOptions o;
-    o.selMargin = prefs.selMargin;
-    o.lineNumbers = prefs.lineNrs;
-    o.dragAndDrop = prefs.dragnDrop;
-    o.showInvisibles = prefs.showInvisibles;
-    o.autoIndent = prefs.autoIndent;
-    o.insertSpaces = prefs.insertSpaces;
-    o.wordWrap = prefs.wordWrap;
-    o.leftMargin = static_cast<int>(std::min<std::uint32_t>(prefs.lhsMargin, 100000));
-    o.rightMargin = static_cast<int>(std::min<std::uint32_t>(prefs.rhsMargin, 100000));
-    o.undoMax = static_cast<int>(std::min<std::uint32_t>(prefs.undoMax, 1000000));
     // "Fixedsys" and faces the system does not have fall back to its fixed-pitch font.
     const FontDesc desc = prefs.ScreenFont(0);
     const QString face = QString::fromStdString(desc.name);

@@ -1,6 +1,9 @@
 #pragma once
-// The preferences a text view reads when it draws, measures, clicks and edits, and the colour items
-// it paints with. The application fills them from the preferences and colour scheme.
+// What a text view draws with, made concrete for the toolkit from the preferences: the font's
+// family and size, and the colour items resolved against the system palette. Everything else the
+// view reads from the preferences themselves.
+#include "syntax/ColourItems.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -17,26 +20,18 @@ struct ViewColourItem {
     bool underline = false;
 };
 
+class CPreferences;
+
 struct ViewOptions {
-    bool selMargin = true;
-    bool lineNumbers = false;
-    bool dragAndDrop = true;
-    bool showInvisibles = false;
-    bool autoIndent = true;
-    bool insertSpaces = false;
-    bool wordWrap = false;
-    int leftMargin = 0;
-    int rightMargin = 80;
-    int undoMax = 300;
     QString fontFamily = QStringLiteral("Monospace");
     int fontPointSize = 10;
     int fontPixelSize = 0; // used instead of the point size when above 0
-    std::array<ViewColourItem, 22> colours = defaultColours();
+    std::array<ViewColourItem, COLOUR_ITEM_COUNT> colours = defaultColours();
 
     // The built-in colour items with the special values taken from the application's palette.
-    static std::array<ViewColourItem, 22> defaultColours();
-    // The options as the application's preferences and colour items give them now.
-    static ViewOptions fromPreferences();
+    static std::array<ViewColourItem, COLOUR_ITEM_COUNT> defaultColours();
+    // The font and colours as the preferences give them now.
+    static ViewOptions fromPreferences(const CPreferences &prefs);
 };
 
 } // namespace zephyrum

@@ -164,7 +164,7 @@ TEST_F(Clip, CutDeletesEvenWhenTheCopyFailsAndIsRefusedOnReadOnlyFiles)
 
 TEST(MacroStore, RecordsDefaultAndPlaysItBack)
 {
-    CMacroStore &store = CMacroStore::instance();
+    CMacroStore store;
     ASSERT_FALSE(store.isRecording());
     EXPECT_TRUE(store.toggleRecording());
     EXPECT_FALSE(store.canPlayBack());

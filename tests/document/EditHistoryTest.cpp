@@ -218,11 +218,11 @@ TEST(CmdStack, LimitDropsTheOldestAndTheCounterCounts)
     EXPECT_EQ(stack.pop(), nullptr);
 
     CEditHistory history;
-    history.onHint(CHint(CHint::SettingsChanged), 300);
+    history.onHint(CHint(HintSettingsChanged), 300);
     EXPECT_EQ(history.undoStack().limit(), 300);
     EXPECT_EQ(history.redoStack().limit(), 300);
     history.undoStack().push(std::make_unique<CCmd>());
-    history.onHint(CHint(CHint::Reloaded), 300);
+    history.onHint(CHint(HintReloaded), 300);
     EXPECT_TRUE(history.undoStack().empty());
 }
 

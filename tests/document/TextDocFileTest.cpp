@@ -1,6 +1,7 @@
 #include "document/Hint.h"
 #include "document/TextDoc.h"
 #include "document/View.h"
+#include "preferences/EditorContext.h"
 
 #include "ScriptedPrompts.h"
 #include "support/TempDir.h"
@@ -94,7 +95,7 @@ TEST(TextDocFile, SaveWritesTheFormatAndClearsTheMark)
     ASSERT_TRUE(doc.saveDocument(path, ui));
     EXPECT_EQ(ztest::readFile(path), "a\r\nbx\r\n");
     EXPECT_FALSE(doc.isModified());
-    EXPECT_EQ(view.codes.back(), CHint::Saved);
+    EXPECT_EQ(view.codes.back(), HintSaved);
     EXPECT_EQ(view.texts.back(), path);
     EXPECT_EQ(ui.statuses.back().rfind("\"" + path + "\" (DOS format) saved (2 lines) in ", 0), 0u);
 
@@ -159,7 +160,7 @@ TEST(TextDocFile, ExternalChangeIsNoticedOnceByTimeOrSize)
     ASSERT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(ui.questions[0], "\"" + path + "\"\n\nThis file was changed by another program.\nDo you want to reload it?");
     EXPECT_EQ(allText(doc), "two");
-    EXPECT_EQ(view.codes.back(), CHint::Reloaded);
+    EXPECT_EQ(view.codes.back(), HintReloaded);
     doc.checkForExternalChange(false, ui);
     EXPECT_EQ(ui.questions.size(), 1u);
 
@@ -206,7 +207,8 @@ TEST(TextDocFile, ReadOnlyFollowsTheOwnerWritePermission)
 
 TEST(TextDocFile, SetTextFtpNameAndBookmarks)
 {
-    CTextDoc doc;
+    CEditorContext context;
+    CTextDoc doc(5, &context);
     doc.setText("page.html", nullptr, "", "a\nb\nc\n");
     EXPECT_EQ(doc.lineCount(), 3);
     EXPECT_FALSE(doc.isModified());
@@ -222,9 +224,8 @@ TEST(TextDocFile, SetTextFtpNameAndBookmarks)
     EXPECT_EQ(other.bookmarkList(), "1,2");
 
     std::string recorded;
-    CTextDoc::setHistoryHook([&](CTextDoc &d) { recorded = d.bookmarkList(); });
+    context.setHistoryHook([&](CTextDoc &d) { recorded = d.bookmarkList(); });
     doc.onCloseDocument();
-    CTextDoc::setHistoryHook(nullptr);
     EXPECT_EQ(recorded, "0,2");
 }
 
@@ -301,7 +302,7 @@ TEST(TextDocFile, FilePropertiesDescribeAndApply)
     EXPECT_FALSE(CFileProperties::apply(doc, 4, nullptr, "UNIX"));
     EXPECT_TRUE(view.codes.empty());
     ASSERT_TRUE(CFileProperties::apply(doc, 8, nullptr, "DOS"));
-    EXPECT_EQ(view.codes, std::vector<int>{CHint::PropsChanged});
+    EXPECT_EQ(view.codes, std::vector<int>{HintPropsChanged});
     EXPECT_EQ(doc.tabSize(), 8);
     EXPECT_EQ(doc.format(), TextFormat::Dos);
     EXPECT_TRUE(doc.isModified());

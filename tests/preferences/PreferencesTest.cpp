@@ -3,6 +3,10 @@
 #include "base/RegKey.h"
 #include "support/SettingsFixture.h"
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 using namespace zephyrum;
 
 namespace {
@@ -228,8 +232,8 @@ TEST_F(PreferencesTest, FontVariantsAndBroadcast)
         prefs.RemoveChangeListener(second);
     });
     prefs.tabSize = 3;
-    prefs.BroadcastChange(1);
-    prefs.BroadcastChange(1);
+    prefs.BroadcastChange(HintSettingsChanged);
+    prefs.BroadcastChange(HintSettingsChanged);
     EXPECT_EQ(heard, (std::vector<int>{1, 10, 1}));
     CPreferences loaded;
     ASSERT_TRUE(loaded.Load());
@@ -265,6 +269,26 @@ TEST_F(PreferencesTest, ColoursPageResultsAndSchemeChoice)
     EXPECT_EQ(loaded.currentScheme, "Mine");
     EXPECT_EQ(loaded.colours, edited);
     ASSERT_NE(loaded.schemes.Find("mine"), nullptr);
+}
+
+TEST(PreferenceTable, EveryRowIsCompleteAndItsDefaultValid)
+{
+    std::set<std::string> keys;
+    for (const CPreferenceRow &row : CPreferences::Table()) {
+        EXPECT_EQ(row.flag != nullptr, row.kind == PrefKind::Flag) << row.key;
+        EXPECT_EQ(row.number != nullptr, row.kind == PrefKind::Number) << row.key;
+        EXPECT_EQ(row.text != nullptr, row.kind == PrefKind::Text) << row.key;
+        EXPECT_EQ(row.font != nullptr, row.kind == PrefKind::Font) << row.key;
+        if (row.kind == PrefKind::Number) {
+            EXPECT_LE(row.low, row.defaultValue) << row.key;
+            EXPECT_LE(row.defaultValue, row.high) << row.key;
+        }
+        // The store matches names without regard to case.
+        std::string lower(row.key);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        EXPECT_TRUE(keys.insert(lower).second) << "twice: " << row.key;
+    }
 }
 
 } // namespace

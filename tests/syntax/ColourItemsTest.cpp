@@ -12,10 +12,10 @@ const SystemPalette kPalette{RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3), RGB(4, 4,
 TEST(ColourItems, DefaultsFollowTheBuiltInTable)
 {
     const ColourItems &d = DefaultColourItems();
-    EXPECT_EQ(ColourItemName(0), "Normal text");
-    EXPECT_EQ(ColourItemName(12), "Regexp delimiter");
-    EXPECT_EQ(ColourItemName(21), "Highlight");
-    EXPECT_EQ(ColourItemName(22), "");
+    EXPECT_EQ(ColourItemName(CI_NORMAL_TEXT), "Normal text");
+    EXPECT_EQ(ColourItemName(CI_REGEXP_DELIMITER), "Regexp delimiter");
+    EXPECT_EQ(ColourItemName(CI_HIGHLIGHT), "Highlight");
+    EXPECT_EQ(ColourItemName(COLOUR_ITEM_COUNT), "");
     EXPECT_EQ(d[CI_SELECTED_TEXT].foreground, CLR_SYSTEM_HIGHLIGHT);
     EXPECT_EQ(d[CI_COMMENT], (ColourItem{RGB(128, 128, 128), CLR_SYSTEM_DEFAULT, 1, 1, 0}));
     EXPECT_EQ(d[CI_TAG_ATTRIBUTE], (ColourItem{RGB(0, 0, 128), CLR_SYSTEM_DEFAULT, 1, 0, 0}));

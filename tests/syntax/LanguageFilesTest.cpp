@@ -249,7 +249,7 @@ TEST(LanguageFiles, ReloadKeepsDocumentsLanguagesByName)
     EXPECT_TRUE(kept.language()->IsKeyword("new"));
     EXPECT_EQ(dropped.language(), nullptr);
     EXPECT_EQ(none.language(), nullptr);
-    EXPECT_EQ(view.codes, std::vector<int>{CHint::SyntaxReloaded});
+    EXPECT_EQ(view.codes, std::vector<int>{HintSyntaxReloaded});
     kept.removeView(&view);
 }
 

@@ -1,3 +1,4 @@
+#include "syntax/ColourItems.h"
 #include "syntax/LanguageMgr.h"
 #include "syntax/Lexer.h"
 #include "syntax/LineStateCache.h"
@@ -266,7 +267,7 @@ TEST_F(LexerTest, AnyBytesGetExactlyOneColourEach)
             for (const CColourRun &run : r) {
                 ASSERT_EQ(run.start, at) << name << " line " << n;
                 ASSERT_GT(run.length, 0);
-                ASSERT_TRUE(run.colour >= 0 && run.colour < 22);
+                ASSERT_TRUE(run.colour >= 0 && run.colour < COLOUR_ITEM_COUNT);
                 at += run.length;
             }
             ASSERT_EQ(at, static_cast<int>(line.size())) << name << " line " << n;

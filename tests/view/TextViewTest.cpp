@@ -3,6 +3,7 @@
 #include "editor/EditCommands.h"
 #include "document/MacroStore.h"
 #include "document/TextDoc.h"
+#include "preferences/EditorContext.h"
 #include "syntax/LanguageMgr.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
@@ -44,26 +45,22 @@ std::string textOf(const CTextDoc &doc)
 }
 
 struct ViewFixture {
+    CEditorContext context;
     std::unique_ptr<CTextDoc> doc = std::make_unique<CTextDoc>(4);
     std::unique_ptr<CTextView> view;
 
-    explicit ViewFixture(std::string_view text, ViewOptions options = {})
+    explicit ViewFixture(std::string_view text, const CPreferences &prefs = CPreferences())
     {
         CTextPos pos;
         doc->insertText(pos, text);
         doc->closeEdit();
         doc->markSavePoint();
-        CTextView::setOptionsProvider([options] { return options; });
-        view = std::make_unique<CTextView>(doc.get());
+        context.preferences() = prefs;
+        view = std::make_unique<CTextView>(doc.get(), context);
         view->resize(640, 400);
         view->show();
         view->setFocus();
         QApplication::processEvents();
-    }
-    ~ViewFixture()
-    {
-        view.reset();
-        CTextView::setOptionsProvider({});
     }
     void keys(std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> list)
     {
@@ -162,9 +159,9 @@ TEST(TextView, PageDownAndCtrlScroll)
 
 TEST(TextView, ClicksTabsGutterAndWords)
 {
-    ViewOptions options;
-    options.lineNumbers = true;
-    ViewFixture f("a\tb\nfoo_bar baz\nlast", options);
+    CPreferences prefs;
+    prefs.lineNrs = true;
+    ViewFixture f("a\tb\nfoo_bar baz\nlast", prefs);
     const int cw = f.view->geometry().charWidth;
     EXPECT_EQ(f.view->geometry().gutterWidth, 19 + 6 * cw) << "cw " << cw << " lh " << f.view->geometry().lineHeight;
     struct Hit { int line, display; CTextPos expected; };
@@ -371,7 +368,7 @@ TEST(TextView, FileChangedOnDiskKeepsTheCaretInsideAndDropsTheHistory)
 TEST(TextView, TwoViewsFollowEditsWithSeparateHistories)
 {
     ViewFixture f("one\ntwo\nthree");
-    CTextView second(f.doc.get());
+    CTextView second(f.doc.get(), f.context);
     second.resize(300, 200);
     second.placeCaret({2, 5});
     f.view->setSelection({{0, 3}, {2, 5}});
@@ -388,7 +385,7 @@ TEST(TextView, TwoViewsFollowEditsWithSeparateHistories)
 TEST(TextView, MacroRecordsAndReplaysKeyRecords)
 {
     ViewFixture f("ab");
-    CMacroStore &store = CMacroStore::instance();
+    CMacroStore &store = f.context.macros();
     ASSERT_TRUE(store.toggleRecording());
     QTest::keyClick(f.view.get(), Qt::Key_End);
     QTest::keyClicks(f.view.get(), "x");
@@ -444,14 +441,16 @@ TEST(TextView, ColoursAndMatesComeFromTheLanguage)
     f.view->gotoMate(true);
     EXPECT_EQ(f.view->selection(), (CTextRange{{2, 8}, {2, 14}}));
     // The keyword colour shows on "return"; the highlight on the bracket pair.
-    ViewOptions options;
+    const auto colours = ViewOptions::defaultColours();
     f.view->placeCaret({1, 0});
     const QImage image = f.view->viewport()->grab().toImage();
     if (!qgetenv("ZEPHYRUM_SHOTS").isEmpty())
         image.save(QString::fromLocal8Bit(qgetenv("ZEPHYRUM_SHOTS")) + "/colours.png");
     const int lh = f.view->geometry().lineHeight;
-    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 2 * lh, 200, lh), options.colours[2].foreground));
-    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 3 * lh, 30, lh), options.colours[21].background));
+    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 2 * lh, 200, lh),
+                          colours[CI_KEYWORD].foreground));
+    EXPECT_TRUE(hasColour(image, QRect(f.view->geometry().gutterWidth, 3 * lh, 30, lh),
+                          colours[CI_HIGHLIGHT].background));
 }
 
 TEST(TextView, DrawsAnyBytesWithoutTrouble)
@@ -460,15 +459,15 @@ TEST(TextView, DrawsAnyBytesWithoutTrouble)
     text += std::string(100000, 'x') + "\n";
     text += "\xC3\xA9t\xC3\xA9 \xE6\xBC\xA2\xE5\xAD\x97 \xFF\xFE\xC3\n";
     text += std::string("\0\0zero", 6);
-    ViewOptions options;
-    options.showInvisibles = true;
-    options.lineNumbers = true;
-    ViewFixture f(text, options);
+    CPreferences prefs;
+    prefs.showInvisibles = true;
+    prefs.lineNrs = true;
+    ViewFixture f(text, prefs);
     f.view->setSelection({{0, 2}, {4, 3}});
     QImage image = f.view->viewport()->grab().toImage();
     ASSERT_FALSE(image.isNull());
     // The selection colour shows on the first line, right of the gutter.
-    const QColor selected = options.colours[1].background;
+    const QColor selected = ViewOptions::defaultColours()[CI_SELECTED_TEXT].background;
     bool found = false;
     const int y = f.view->geometry().lineHeight / 2;
     for (int x = f.view->geometry().gutterWidth; x < image.width() && !found; ++x)

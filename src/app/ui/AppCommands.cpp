@@ -2,7 +2,7 @@
 #include "app/ui/ZephyrumApp.h"
 
 #include "base/Numbers.h"
-#include "preferences/Preferences.h"
+#include "preferences/EditorContext.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
 #include "app/ui/DocumentManager.h"
@@ -148,23 +148,23 @@ void CZephyrumApp::registerCommands()
     // The tab preferences as commands: they are saved and applied like a preferences page does.
     r.setHandler(
         cmd::WindowTabbed,
-        [] {
-            CPreferences &p = AppPreferences();
+        [this] {
+            CPreferences &p = m_context->preferences();
             p.tabbedMdi = !p.tabbedMdi;
-            p.BroadcastChange(1);
+            p.BroadcastChange(HintSettingsChanged);
         },
-        [](CCmdUI &ui) { ui.setCheck(AppPreferences().tabbedMdi); });
+        [this](CCmdUI &ui) { ui.setCheck(m_context->preferences().tabbedMdi); });
     for (int location = 0; location < 4; ++location) {
         r.setHandler(
             cmd::WindowTabsTop + location,
-            [location] {
-                CPreferences &p = AppPreferences();
+            [this, location] {
+                CPreferences &p = m_context->preferences();
                 p.mtiLocation = static_cast<std::uint32_t>(location);
                 p.tabbedMdi = true;
-                p.BroadcastChange(1);
+                p.BroadcastChange(HintSettingsChanged);
             },
-            [location](CCmdUI &ui) {
-                const CPreferences &p = AppPreferences();
+            [this, location](CCmdUI &ui) {
+                const CPreferences &p = m_context->preferences();
                 ui.setCheck(p.tabbedMdi && p.mtiLocation == static_cast<std::uint32_t>(location));
             });
     }

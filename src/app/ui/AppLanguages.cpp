@@ -1,10 +1,12 @@
-// The application's side of the syntax languages: discovery at start-up, the language chooser the
-// documents use, the Open dialog's filters, the Properties dialog's list and Open Associated File.
+// The application's side of the syntax languages: discovery at start-up (the documents then find
+// theirs through the editor context), the Open dialog's filters, the Properties dialog's list and Open
+// Associated File.
 #include "app/ui/ZephyrumApp.h"
 
 #include "app/ui/DocumentManager.h"
 #include "app/ui/ShellPrompts.h"
 #include "document/TextDoc.h"
+#include "preferences/EditorContext.h"
 #include "syntax/LanguageMgr.h"
 
 #include <QApplication>
@@ -16,21 +18,16 @@ bool CZephyrumApp::discoverSyntaxFiles()
 {
     std::string noFiles;
     const std::string programFolder = CLanguageMgr::ProgramFolder();
-    bool found = m_languages->LoadFromStandardPlaces(programFolder, &noFiles);
+    CLanguageMgr &languages = m_context->languages();
+    bool found = languages.LoadFromStandardPlaces(programFolder, &noFiles);
     // An editor installed under any prefix keeps its language files in <prefix>/share.
     if (!found)
-        found = m_languages->LoadAll(programFolder + "/../share/zephyrum/Syntax");
-    CTextDoc::setLanguageChooser([this](std::string_view path) -> const CLanguage * {
-        if (!m_options.useSyntax)
-            return nullptr;
-        const size_t slash = path.rfind('/');
-        return m_languages->FindForFile(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    });
+        found = languages.LoadAll(programFolder + "/../share/zephyrum/Syntax");
     if (!found) {
         m_prompts->ask(QString::fromStdString(noFiles), CShellPrompts::Icon::Information, CShellPrompts::Ok);
         return false;
     }
-    if (const std::string errors = m_languages->ErrorMessage(); !errors.empty())
+    if (const std::string errors = languages.ErrorMessage(); !errors.empty())
         m_prompts->ask(QString::fromStdString(errors), CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
     return true;
 }
@@ -38,7 +35,7 @@ bool CZephyrumApp::discoverSyntaxFiles()
 std::vector<std::pair<QString, QStringList>> CZephyrumApp::languageFilterEntries() const
 {
     std::vector<std::pair<QString, QStringList>> entries;
-    for (const auto &language : m_languages->Languages()) {
+    for (const auto &language : languages().Languages()) {
         QStringList extensions;
         for (const std::string &ext : language->Extensions()) {
             const QString e = QString::fromStdString(ext);
@@ -54,7 +51,7 @@ LanguageChoices CZephyrumApp::languageChoices() const
 {
     LanguageChoices choices;
     choices.noneName = QStringLiteral("(none)");
-    for (const auto &language : m_languages->Languages())
+    for (const auto &language : languages().Languages())
         choices.languages.emplace_back(QString::fromStdString(language->Name()), language.get());
     return choices;
 }

@@ -3,6 +3,7 @@
 #include "app/ui/ShellPrompts.h"
 #include "app/ui/TextChildFrame.h"
 #include "document/TextDoc.h"
+#include "preferences/EditorContext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,8 +21,9 @@ struct CDocumentManager::Entry {
     std::vector<CTextChildFrame *> alive;  // windows not deleted yet, closed ones included
 };
 
-CDocumentManager::CDocumentManager(QMdiArea &mdi, CShellPrompts &prompts, QObject *parent)
-    : QObject(parent), m_mdi(mdi), m_prompts(prompts)
+CDocumentManager::CDocumentManager(QMdiArea &mdi, CShellPrompts &prompts, CEditorContext &context,
+                                   QObject *parent)
+    : QObject(parent), m_mdi(mdi), m_prompts(prompts), m_context(context)
 {
 }
 
@@ -44,10 +46,15 @@ CDocumentManager::Entry *CDocumentManager::entryOf(const CTextDoc &doc) const
     return nullptr;
 }
 
+std::unique_ptr<CTextDoc> CDocumentManager::makeDocument()
+{
+    return std::make_unique<CTextDoc>(static_cast<std::int32_t>(m_context.preferences().tabSize), &m_context);
+}
+
 CTextDoc *CDocumentManager::newDocument()
 {
     auto entry = std::make_unique<Entry>();
-    entry->doc = std::make_unique<CTextDoc>(m_tabSize ? m_tabSize() : 5);
+    entry->doc = makeDocument();
     entry->doc->setTitle("Text" + std::to_string(++m_untitledCounter));
     CTextDoc *doc = entry->doc.get();
     m_entries.push_back(std::move(entry));
@@ -73,7 +80,7 @@ CTextDoc *CDocumentManager::openDocument(const QString &rawPath)
         return nullptr;
     }
     auto entry = std::make_unique<Entry>();
-    entry->doc = std::make_unique<CTextDoc>(m_tabSize ? m_tabSize() : 5);
+    entry->doc = makeDocument();
     if (!entry->doc->openDocument(native.toStdString(), m_prompts))
         return nullptr;
     CTextDoc *doc = entry->doc.get();
@@ -90,7 +97,7 @@ CTextChildFrame *CDocumentManager::newWindow(CTextDoc &doc)
 
 CTextChildFrame *CDocumentManager::createFrame(CTextDoc &doc)
 {
-    auto *frame = new CTextChildFrame(doc);
+    auto *frame = new CTextChildFrame(doc, m_context);
     Entry *entry = entryOf(doc);
     entry->frames.push_back(frame);
     entry->alive.push_back(frame);

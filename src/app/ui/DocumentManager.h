@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,17 +14,17 @@ namespace zephyrum {
 
 class CTextDoc;
 
+class CEditorContext;
 class CShellPrompts;
 class CTextChildFrame;
 
 class CDocumentManager : public QObject {
     Q_OBJECT
 public:
-    CDocumentManager(QMdiArea &mdi, CShellPrompts &prompts, QObject *parent = nullptr);
+    // Documents and views are made with the context; new documents get its TabSize preference.
+    CDocumentManager(QMdiArea &mdi, CShellPrompts &prompts, CEditorContext &context,
+                     QObject *parent = nullptr);
     ~CDocumentManager() override;
-
-    // The tab size new documents get (the TabSize preference).
-    void setTabSizeSource(std::function<int()> source) { m_tabSize = std::move(source); }
 
     // A new, empty document ("Text1", "Text2" ...) in a new window.
     CTextDoc *newDocument();
@@ -77,10 +76,11 @@ private:
     void frameDestroyed(CTextChildFrame *frame);
     void renumberFrames(const CTextDoc &doc);
     Entry *entryOf(const CTextDoc &doc) const;
+    std::unique_ptr<CTextDoc> makeDocument();
 
     QMdiArea &m_mdi;
     CShellPrompts &m_prompts;
-    std::function<int()> m_tabSize;
+    CEditorContext &m_context;
     std::vector<std::unique_ptr<Entry>> m_entries;
     // Closed documents whose windows are not deleted yet (their views still refer to them).
     std::vector<std::unique_ptr<Entry>> m_closing;

@@ -15,7 +15,7 @@ public:
     explicit TitleWatcher(CTextChildFrame &frame) : m_frame(frame) {}
     void onUpdate(const CHint &hint) override
     {
-        if (hint.code == CHint::Saved)
+        if (hint.code == HintSaved)
             onTitleChanged();
     }
     void onTitleChanged() override { m_frame.updateTitle(m_frame.m_number); }
@@ -24,10 +24,11 @@ private:
     CTextChildFrame &m_frame;
 };
 
-CTextChildFrame::CTextChildFrame(CTextDoc &doc, QWidget *parent) : QMdiSubWindow(parent), m_doc(doc)
+CTextChildFrame::CTextChildFrame(CTextDoc &doc, CEditorContext &context, QWidget *parent)
+    : QMdiSubWindow(parent), m_doc(doc)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *view = new CTextView(&doc, this);
+    auto *view = new CTextView(&doc, context, this);
     setWidget(view);
     setFocusProxy(view);
     m_watcher = std::make_unique<TitleWatcher>(*this);

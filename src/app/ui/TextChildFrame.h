@@ -10,13 +10,14 @@
 
 namespace zephyrum {
 
+class CEditorContext;
 class CTextDoc;
 class CTextView;
 
 class CTextChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
-    CTextChildFrame(CTextDoc &doc, QWidget *parent = nullptr);
+    CTextChildFrame(CTextDoc &doc, CEditorContext &context, QWidget *parent = nullptr);
     ~CTextChildFrame() override;
 
     CTextDoc &document() const { return m_doc; }

@@ -1,8 +1,7 @@
 #include "app/ui/ZephyrumApp.h"
 
 #include "automation/AutomationService.h"
-
-#include "preferences/Preferences.h"
+#include "preferences/EditorContext.h"
 #include "base/RegKey.h"
 #include "app/StartupLock.h"
 #include "commands/CommandIds.h"
@@ -53,8 +52,9 @@ QString expandPath(const std::string &name)
 
 CZephyrumApp::CZephyrumApp(std::unique_ptr<CShellPrompts> prompts, QObject *parent)
     : QObject(parent), m_prompts(prompts ? std::move(prompts) : std::make_unique<CDialogPrompts>()),
-      m_commands(std::make_unique<CCommandRegistry>()), m_languages(std::make_unique<CLanguageMgr>())
+      m_context(std::make_unique<CEditorContext>()), m_commands(std::make_unique<CCommandRegistry>())
 {
+    m_context->setPrompts(m_prompts.get());
 }
 
 CZephyrumApp::~CZephyrumApp()
@@ -104,13 +104,12 @@ bool CZephyrumApp::startup(const QStringList &args)
 
     // The settings root is fixed by CRegKey's store; the preferences come first. A damaged or
     // missing store leaves the defaults in place.
-    AppPreferences().Load();
-    loadOptions();
+    m_context->preferences().Load();
 
     // Another instance of this user?
     m_instance = std::make_unique<CSingleInstance>();
     m_firstInstance = !CSingleInstance::isRunning();
-    if (!m_firstInstance && m_options.singleInstance) {
+    if (!m_firstInstance && m_context->preferences().singleInstance) {
         const std::string text =
             buildHandOverText(program, m_cmdInfo, QFile::encodeName(QDir::currentPath()).toStdString());
         switch (CSingleInstance::send(QByteArray::fromStdString(text))) {
@@ -134,8 +133,9 @@ bool CZephyrumApp::startup(const QStringList &args)
     // Find settings, file history and the workspace manager are created here once they exist.
 
     // Recent files.
-    if (m_options.mrus > 0) {
-        m_recent = std::make_unique<CRecentFileList>(std::min(m_options.mrus, cmd::FileMruLast - cmd::FileMruFirst + 1), 30);
+    if (const int mrus = static_cast<int>(m_context->preferences().mrus); mrus > 0) {
+        m_recent =
+            std::make_unique<CRecentFileList>(std::min(mrus, cmd::FileMruLast - cmd::FileMruFirst + 1), 30);
         loadRecentFiles();
     }
     // Recent projects, page setup and user tools follow here with their subsystems.
@@ -145,8 +145,7 @@ bool CZephyrumApp::startup(const QStringList &args)
     if (auto *dialogs = dynamic_cast<CDialogPrompts *>(m_prompts.get()))
         dialogs->setParent(m_frame.get());
     m_prompts->setStatusSink([this](const QString &text) { m_frame->setMessage(text); });
-    m_docs = std::make_unique<CDocumentManager>(*m_frame->mdiArea(), *m_prompts);
-    m_docs->setTabSizeSource([this] { return m_options.tabSize; });
+    m_docs = std::make_unique<CDocumentManager>(*m_frame->mdiArea(), *m_prompts, *m_context);
     connect(m_docs.get(), &CDocumentManager::documentSaved, this, [this](CTextDoc *, const QString &path) {
         if (m_recent)
             m_recent->add(QFile::encodeName(path).toStdString());
@@ -165,13 +164,14 @@ bool CZephyrumApp::startup(const QStringList &args)
             m_frame->setOverwriteText(QString());
         }
     });
-    m_preferencesListener = AppPreferences().AddChangeListener([this](int hint) { onPreferencesChanged(hint); });
+    m_preferencesListener =
+        m_context->preferences().AddChangeListener([this](HintCode hint) { onPreferencesChanged(hint); });
     m_frame->setCloseRequest([this] { return closeRequest(); });
     connect(m_frame.get(), &CMainFrame::activatedFromOutside, this,
-            [this] { m_docs->checkExternalChanges(m_options.autoReloadFiles); });
+            [this] { m_docs->checkExternalChanges(m_context->preferences().autoReloadFiles); });
     registerCommands();
     loadFrameState();
-    m_frame->applyTabSettings({m_options.tabbedMdi, m_options.multilineTabs, m_options.mtiLocation});
+    applyTabSettings();
 
     // FTP site profiles load here with their subsystem.
 
@@ -193,8 +193,8 @@ bool CZephyrumApp::shellCommand(const CCommandLineInfo &info)
     case ShellCommand::FileNothing:
         return true;
     case ShellCommand::FileNew:
-        if (!info.runAutomation && !info.runEmbedded && m_firstInstance && m_options.reloadLastProject &&
-            reloadLastProject && reloadLastProject())
+        if (!info.runAutomation && !info.runEmbedded && m_firstInstance &&
+            m_context->preferences().reloadLastProject && reloadLastProject && reloadLastProject())
             return true;
         if (restoreWorkspace && restoreWorkspace(QStringLiteral("Workspace")))
             return true;
@@ -284,8 +284,7 @@ void CZephyrumApp::exit()
     // here in this order once they exist; the preferences were saved whenever they changed.
     m_instance.reset();
     if (m_preferencesListener)
-        AppPreferences().RemoveChangeListener(m_preferencesListener);
-    CTextDoc::setLanguageChooser({});
+        m_context->preferences().RemoveChangeListener(m_preferencesListener);
     if (m_recent)
         saveRecentFiles();
     if (m_frame)
@@ -319,26 +318,22 @@ void CZephyrumApp::saveRecentFiles()
         key.SetString("File" + std::to_string(i++), e);
 }
 
-void CZephyrumApp::loadOptions()
+CLanguageMgr &CZephyrumApp::languages() const
 {
-    const CPreferences &p = AppPreferences();
-    m_options.singleInstance = p.singleInstance;
-    m_options.autoReloadFiles = p.autoReloadFiles;
-    m_options.reloadLastProject = p.reloadLastProject;
-    m_options.mrus = static_cast<int>(p.mrus);
-    m_options.tabbedMdi = p.tabbedMdi;
-    m_options.multilineTabs = p.multilineTabs;
-    m_options.mtiLocation = static_cast<int>(p.mtiLocation);
-    m_options.tabSize = static_cast<int>(p.tabSize);
-    m_options.useSyntax = p.useSyntax;
+    return m_context->languages();
+}
+
+void CZephyrumApp::applyTabSettings()
+{
+    const CPreferences &p = m_context->preferences();
+    if (m_frame)
+        m_frame->applyTabSettings({p.tabbedMdi, p.multilineTabs, static_cast<int>(p.mtiLocation)});
 }
 
 void CZephyrumApp::applyPreferences()
 {
-    AppPreferences().Load();
-    loadOptions();
-    if (m_frame)
-        m_frame->applyTabSettings({m_options.tabbedMdi, m_options.multilineTabs, m_options.mtiLocation});
+    m_context->preferences().Load();
+    applyTabSettings();
 }
 
 QString CZephyrumApp::manualPath()
@@ -379,12 +374,10 @@ void CZephyrumApp::connectView(CTextChildFrame *frame)
     connect(view, &CTextView::propertiesRequested, this, [this] { m_commands->run(cmd::FileProperties); });
 }
 
-void CZephyrumApp::onPreferencesChanged(int hint)
+void CZephyrumApp::onPreferencesChanged(HintCode hint)
 {
-    loadOptions();
-    if (m_frame)
-        m_frame->applyTabSettings({m_options.tabbedMdi, m_options.multilineTabs, m_options.mtiLocation});
-    if (m_docs && hint == 1)
+    applyTabSettings();
+    if (m_docs && hint == HintSettingsChanged)
         for (CTextDoc *doc : m_docs->documents())
             doc->settingsChanged();
 }

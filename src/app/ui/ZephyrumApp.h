@@ -12,6 +12,7 @@
 #include "app/RecentFileList.h"
 #include "app/ui/FilePropertiesDialog.h"
 #include "app/ui/ShellPrompts.h"
+#include "document/Hint.h"
 
 #include <QObject>
 #include <QString>
@@ -25,6 +26,7 @@
 
 namespace zephyrum {
 
+class CEditorContext;
 class CLanguageMgr;
 class CTextDoc;
 
@@ -40,19 +42,6 @@ class CTextChildFrame;
 class CZephyrumApp : public QObject {
     Q_OBJECT
 public:
-    // The shell's view of the preferences it acts on.
-    struct Options {
-        bool singleInstance = false;
-        bool autoReloadFiles = false;
-        bool reloadLastProject = true;
-        int mrus = 4;
-        bool tabbedMdi = true;
-        bool multilineTabs = true;
-        int mtiLocation = 0;
-        int tabSize = 5;
-        bool useSyntax = true;
-    };
-
     // prompts: null for the real dialogs.
     explicit CZephyrumApp(std::unique_ptr<CShellPrompts> prompts = nullptr, QObject *parent = nullptr);
     ~CZephyrumApp() override;
@@ -77,8 +66,9 @@ public:
     CCommandRegistry &commands() const { return *m_commands; }
     CDocumentManager &documents() const { return *m_docs; }
     CShellPrompts &prompts() const { return *m_prompts; }
-    CLanguageMgr &languages() const { return *m_languages; }
-    const Options &options() const { return m_options; }
+    // What the documents and views share: preferences, languages, macros and the rest.
+    CEditorContext &context() const { return *m_context; }
+    CLanguageMgr &languages() const;
     bool firstInstance() const { return m_firstInstance; }
     CRecentFileList *recentFiles() const { return m_recent.get(); }
     // The extension the Open dialog remembers ("txt" at first).
@@ -111,7 +101,7 @@ Q_SIGNALS:
     void statusMessage(const QString &text);
 
 private:
-    void loadOptions();
+    void applyTabSettings();
     bool discoverSyntaxFiles();
     void registerCommands();
     void connectView(CTextChildFrame *frame);
@@ -119,7 +109,7 @@ private:
     void startAutomation();
     void showMainWindow();
     QString openForAutomation(const QString &name, int line);
-    void onPreferencesChanged(int hint);
+    void onPreferencesChanged(HintCode hint);
     void loadFrameState();
     void saveFrameState();
     void saveKeyboardMap();
@@ -132,14 +122,13 @@ private:
     bool isRunning() const;
 
     std::unique_ptr<CShellPrompts> m_prompts;
+    std::unique_ptr<CEditorContext> m_context;
     std::unique_ptr<CCommandRegistry> m_commands;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CDocumentManager> m_docs;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CRecentFileList> m_recent;
-    std::unique_ptr<CLanguageMgr> m_languages;
     std::unique_ptr<CAutomationService> m_automation;
-    Options m_options;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");
     int m_preferencesListener = 0;

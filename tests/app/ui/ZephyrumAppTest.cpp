@@ -7,6 +7,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/TextChildFrame.h"
 #include "document/TextDoc.h"
+#include "preferences/EditorContext.h"
 #include "syntax/LanguageMgr.h"
 
 #include <QAction>
@@ -315,6 +316,6 @@ TEST_F(App, ABrokenSettingsFileLeavesTheDefaults)
     m_config.write("Quintelle/Zephyrum.ini", std::string("[Preferences\n\x01\xff=\"\n[[]]\nMRUs=banana\nTabbed%20MDI=7\n", 48));
     file("a.txt", "a\n");
     ASSERT_TRUE(m_app->startup({"a.txt"}));
-    EXPECT_EQ(m_app->options().mrus, 4);
+    EXPECT_EQ(m_app->context().preferences().mrus, 4u);
     EXPECT_EQ(m_app->documents().documents().size(), 1u);
 }
