@@ -122,6 +122,7 @@ bool CPreferences::Load()
     readNumber(key, "Ftp Tx buffer size", ftpTxBufferSize, 1, kMaxBufferSize);
     readNumber(key, "Ftp Rx buffer size", ftpRxBufferSize, 1, kMaxBufferSize);
     readNumber(key, "Ftp port no.", ftpPortNo, 1, 65535);
+    readNumber(key, "Ftp time-out", ftpTimeout, 1, 3600);
     key.GetString("Ftp anonymous password", ftpAnonymousPassword);
     readFlag(key, "Pretty Print", prettyPrint);
     readFlag(key, "Print Colour", printColour);
@@ -183,6 +184,7 @@ bool CPreferences::Save()
     ok = key.SetNumber("Ftp Tx buffer size", ftpTxBufferSize) && ok;
     ok = key.SetNumber("Ftp Rx buffer size", ftpRxBufferSize) && ok;
     ok = key.SetNumber("Ftp port no.", ftpPortNo) && ok;
+    ok = key.SetNumber("Ftp time-out", ftpTimeout) && ok;
     ok = key.SetString("Ftp anonymous password", ftpAnonymousPassword) && ok;
     ok = writeFlag(key, "Pretty Print", prettyPrint) && ok;
     ok = writeFlag(key, "Print Colour", printColour) && ok;

@@ -110,6 +110,7 @@ public:
     std::uint32_t ftpTxBufferSize = 4096;
     std::uint32_t ftpRxBufferSize = 4096;
     std::uint32_t ftpPortNo = 21;
+    std::uint32_t ftpTimeout = 30; // seconds any network wait of the FTP client may last
     std::string ftpAnonymousPassword = "zephyrum@localhost";
     bool prettyPrint = true;
     bool printColour = false;
