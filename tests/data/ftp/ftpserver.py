@@ -44,6 +44,7 @@ def main():
     Handler.authorizer = authorizer
     Handler.banner = "Zephyrum test server ready."
     Handler.timeout = 120
+    Handler.auth_failed_timeout = 0.1
 
     server = FTPServer((args.host, 0), Handler)
     print(server.socket.getsockname()[1], flush=True)
