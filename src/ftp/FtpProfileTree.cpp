@@ -5,6 +5,9 @@
 #include "base/RegKey.h"
 #include "preferences/Preferences.h"
 
+#include <QStandardPaths>
+#include <QString>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -251,6 +254,14 @@ void CFtpProfileTree::Serialize(CArchive &ar)
 std::string FtpProfilesKeyPath()
 {
     return std::string(RegistryBase) + "\\FTP\\Profiles";
+}
+
+std::vector<std::string> FtpLegacyProfileFiles(const std::string &programDir)
+{
+    QString config = qEnvironmentVariable("ZEPHYRUM_CONFIG_DIR");
+    if (config.isEmpty())
+        config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return {programDir + "/FtpProfiles.dat", config.toStdString() + "/Quintelle/FtpProfiles.dat"};
 }
 
 int LoadFtpProfiles(CFtpProfileTree &tree, const std::vector<std::string> &legacyFiles)

@@ -69,6 +69,9 @@ private:
 // The settings key of the program's profile tree.
 std::string FtpProfilesKeyPath();
 
+// Where a legacy "FtpProfiles.dat" may lie: beside the program, then in the settings folder.
+std::vector<std::string> FtpLegacyProfileFiles(const std::string &programDir);
+
 // The program's tree as start-up loads it: from the settings store, or else from the first of the
 // legacy files that exists. Returns where it came from: 1 the store, 2 a legacy file, 0 neither.
 int LoadFtpProfiles(CFtpProfileTree &tree, const std::vector<std::string> &legacyFiles);

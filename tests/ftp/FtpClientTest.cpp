@@ -1,9 +1,9 @@
 // The client's operations on their worker threads: posted states, retries, errors, transfers, and
 // the client's life (release, close, exit) without ever blocking the caller.
-#include "FtpMessages.h"
 #include "ScriptedServer.h"
 
 #include "ftp/FtpClient.h"
+#include "ftp/FtpMessageLog.h"
 #include "ftp/FtpErrors.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 using namespace zephyrum;
-using ztest::FtpMessages;
 using ztest::ScriptedServer;
 using ztest::ScriptedSession;
 using Lines = std::vector<std::string>;
@@ -33,9 +32,9 @@ CFtpProfile profileFor(const ScriptedServer &server)
     return p;
 }
 
-std::shared_ptr<CFtpClient> clientFor(const CFtpProfile &profile, FtpMessages &messages, int timeoutMs = 20000)
+std::shared_ptr<CFtpClient> clientFor(const CFtpProfile &profile, CFtpMessageLog &messages, int timeoutMs = 20000)
 {
-    auto client = CFtpClient::Create(&profile, messages.notify(), kWord);
+    auto client = CFtpClient::Create(&profile, messages.Notify(), kWord);
     client->SetIntervalMs(0);
     client->Socket().SetTimeout(timeoutMs);
     return client;
@@ -83,18 +82,18 @@ TEST(FtpClient, ConnectLogsInAndAsksForTheDirectory)
         s.expect("QUIT");
         s.reply("221 bye");
     });
-    FtpMessages messages;
+    CFtpMessageLog messages;
     const CFtpProfile profile = profileFor(server);
     auto client = clientFor(profile, messages);
     ASSERT_TRUE(client->Connect());
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CONNECT_ENDED));
-    EXPECT_EQ(messages.states(), (std::vector<int>{3, 1, 2, 3, 3, 5, 4, 6, 7, 21}));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
+    EXPECT_EQ(messages.States(), (std::vector<int>{3, 1, 2, 3, 3, 5, 4, 6, 7, 21}));
     EXPECT_TRUE(client->IsConnected());
     EXPECT_EQ(client->CurrentDirectory(), "/home/joe");
-    for (const auto &m : messages.all())
+    for (const auto &m : messages.All())
         EXPECT_EQ(m.word, kWord);
     client->Close();
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CLOSED));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CLOSED));
     server.join();
     EXPECT_EQ(server.transcript(), (Lines{"USER joe", "PASS pw", "PWD", "QUIT"}));
 }
@@ -109,12 +108,12 @@ TEST(FtpClient, ConnectChangesToTheRemoteDirectory)
         s.reply("257 \"/pub\"");
         s.waitForClose();
     });
-    FtpMessages messages;
+    CFtpMessageLog messages;
     CFtpProfile profile = profileFor(server);
     profile.m_remoteDirectory = "/pub";
     auto client = clientFor(profile, messages);
     ASSERT_TRUE(client->Connect());
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CONNECT_ENDED));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
     EXPECT_EQ(client->CurrentDirectory(), "/pub");
     client->Release();
     server.join();
@@ -152,13 +151,13 @@ TEST(FtpClient, FailuresPostTheirStatesWithTheServersReply)
             c.script(s);
             s.waitForClose();
         });
-        FtpMessages messages;
+        CFtpMessageLog messages;
         CFtpProfile profile = profileFor(server);
         profile.m_remoteDirectory = "/nope";
         auto client = clientFor(profile, messages);
         ASSERT_TRUE(c.start(*client)) << c.what;
-        ASSERT_TRUE(messages.waitForState(c.ended)) << c.what;
-        EXPECT_EQ(messages.count(WM_FTP_STATE, c.failed), 1) << c.what;
+        ASSERT_TRUE(messages.WaitForState(c.ended)) << c.what;
+        EXPECT_EQ(messages.Count(WM_FTP_STATE, c.failed), 1) << c.what;
         EXPECT_EQ(client->ErrorText(), c.error) << c.what;
         client->Release();
     }
@@ -205,38 +204,38 @@ TEST(FtpClient, OperationsAndTheirTranscripts)
         s.expect("QUIT");
         s.reply("221 bye");
     });
-    FtpMessages messages;
+    CFtpMessageLog messages;
     const CFtpProfile profile = profileFor(server);
     auto client = clientFor(profile, messages);
     ASSERT_TRUE(client->Connect());
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CONNECT_ENDED));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
 
     ASSERT_TRUE(client->MakeDirectory("new"));
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CHANGE_ENDED, 1));
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_LISTED), 1);
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CHANGE_ENDED, 1));
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_LISTED), 1);
     ASSERT_EQ(client->TakeListing().size(), 1u);
     EXPECT_EQ(client->TakeListing()[0].m_name, "new");
 
     ASSERT_TRUE(client->Rename("a", "b"));
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CHANGE_ENDED, 2));
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_RENAME_FAILED), 1);
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CHANGE_ENDED, 2));
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_RENAME_FAILED), 1);
 
     ASSERT_TRUE(client->Site("chmod 644 new"));
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_SITE_ENDED));
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_SITE_FAILED), 1);
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_SITE_ENDED));
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_SITE_FAILED), 1);
     EXPECT_EQ(client->ErrorText(), "500 not understood");
 
     ASSERT_TRUE(client->Delete({"full"}, {"file.txt"}));
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CHANGE_ENDED, 3));
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_DELETE_FAILED), 1);
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CHANGE_ENDED, 3));
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_DELETE_FAILED), 1);
     EXPECT_EQ(client->ErrorText(), "550 Directory not empty.");
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_LISTED), 2); // an empty listing is a listing
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_LISTED), 2); // an empty listing is a listing
     EXPECT_TRUE(client->TakeListing().empty());
 
     ASSERT_TRUE(client->ChangeDirectory(""));
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CWD_ENDED));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CWD_ENDED));
     client->Close();
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CLOSED));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CLOSED));
     server.join();
     EXPECT_EQ(server.transcript(),
               (Lines{"USER joe", "PASS pw", "PWD", "MKD new", "PORT 127,0,0,1,*", "LIST", "RNFR a",
@@ -281,7 +280,7 @@ TEST(FtpClient, TransferChangesToTheFoldersAndSetsTheType)
             s.expect("QUIT");
             s.reply("221 bye");
         });
-        FtpMessages messages;
+        CFtpMessageLog messages;
         CFtpProfile profile = profileFor(server);
         profile.m_transferType = c.transferType;
         auto client = clientFor(profile, messages);
@@ -291,10 +290,10 @@ TEST(FtpClient, TransferChangesToTheFoldersAndSetsTheType)
         request->m_data = c.upload ? "uploaded\n" : "";
         ASSERT_TRUE(client->SetTransfer(request));
         ASSERT_TRUE(client->StartTransfer());
-        ASSERT_TRUE(messages.waitForState(FTP_STATE_TRANSFER_ENDED)) << c.path;
-        EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_TRANSFERRED), 1) << c.path;
-        EXPECT_EQ(messages.states().back(), FTP_STATE_TRANSFER_ENDED);
-        EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_CLOSED), 1) << c.path;
+        ASSERT_TRUE(messages.WaitForState(FTP_STATE_TRANSFER_ENDED)) << c.path;
+        EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_TRANSFERRED), 1) << c.path;
+        EXPECT_EQ(messages.States().back(), FTP_STATE_TRANSFER_ENDED);
+        EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_CLOSED), 1) << c.path;
         EXPECT_EQ(c.upload ? stored : request->m_data, c.upload ? "uploaded\n" : "int main;\n");
         server.join();
         EXPECT_EQ(server.transcript(), c.sent) << c.path;
@@ -317,16 +316,16 @@ TEST(FtpClient, FailedDownloadCarriesTheReplyAsItsError)
         s.expect("QUIT");
         s.reply("221 bye");
     });
-    FtpMessages messages;
+    CFtpMessageLog messages;
     const CFtpProfile profile = profileFor(server);
     auto client = clientFor(profile, messages);
     auto request = std::make_shared<CFtpTransfer>();
     request->m_remotePath = "f";
     ASSERT_TRUE(client->SetTransfer(request));
     ASSERT_TRUE(client->StartTransfer());
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_TRANSFER_ENDED));
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_DOWNLOAD_FAILED), 1);
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_TRANSFERRED), 0);
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_TRANSFER_ENDED));
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_DOWNLOAD_FAILED), 1);
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_TRANSFERRED), 0);
     EXPECT_EQ(request->m_errorText, "451 Local error: disk read failed.");
 }
 
@@ -334,23 +333,23 @@ TEST(FtpClient, RetriesAreCountedInTheErrorText)
 {
     CFtpProfile profile;
     profile.m_host = "127.0.0.1:" + std::to_string(closedPort());
-    FtpMessages messages;
-    auto client = CFtpClient::Create(&profile, messages.notify(), kWord);
+    CFtpMessageLog messages;
+    auto client = CFtpClient::Create(&profile, messages.Notify(), kWord);
     client->SetIntervalMs(0);
     ASSERT_TRUE(client->Connect());
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CONNECT_ENDED));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
     const std::string refused = "The attempt to connect was rejected";
     EXPECT_EQ(client->ErrorText(), "Attempt 1: '" + refused + "'\nAttempt 2: '" + refused + "'\nAttempt 3: '" + refused + "'");
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_NO_CONNECTION), 1);
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_CONNECTING), 6); // each attempt, and its connect step
-    EXPECT_EQ(messages.count(WM_FTP_ERROR, 10061), 0); // recorded only, while connecting
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_NO_CONNECTION), 1);
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_CONNECTING), 6); // each attempt, and its connect step
+    EXPECT_EQ(messages.Count(WM_FTP_ERROR, 10061), 0); // recorded only, while connecting
 
     // No attempts: only the end of the operation.
-    messages.clear();
+    messages.Clear();
     client->SetRetries(0);
     ASSERT_TRUE(client->Connect());
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CONNECT_ENDED));
-    EXPECT_EQ(messages.states(), std::vector<int>{FTP_STATE_CONNECT_ENDED});
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
+    EXPECT_EQ(messages.States(), std::vector<int>{FTP_STATE_CONNECT_ENDED});
 }
 
 TEST(FtpClient, OneOperationAtATime)
@@ -362,13 +361,13 @@ TEST(FtpClient, OneOperationAtATime)
         s.reply("257 \"/\"");
         s.waitForClose();
     });
-    FtpMessages messages;
+    CFtpMessageLog messages;
     const CFtpProfile profile = profileFor(server);
     auto client = clientFor(profile, messages);
     ASSERT_TRUE(client->Connect());
     EXPECT_FALSE(client->List());
     EXPECT_FALSE(client->Connect());
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CONNECT_ENDED));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
     client->Release();
 }
 
@@ -380,17 +379,17 @@ TEST(FtpClient, ReleaseWhileAnOperationRunsNeitherBlocksNorPostsAndEndsTheClient
         s.expect("PWD");
         s.waitForClose(); // no answer: the client's time-out ends the wait
     });
-    FtpMessages messages;
+    CFtpMessageLog messages;
     const CFtpProfile profile = profileFor(server);
     {
         auto client = clientFor(profile, messages, 500);
         ASSERT_TRUE(client->Connect());
-        ASSERT_TRUE(messages.waitForState(FTP_STATE_PWD));
+        ASSERT_TRUE(messages.WaitForState(FTP_STATE_PWD));
         client->Release();
     } // the owner lets go while the worker still waits
-    const std::size_t posted = messages.all().size();
+    const std::size_t posted = messages.All().size();
     EXPECT_TRUE(waitForClientCount(before));
-    EXPECT_EQ(messages.all().size(), posted);
+    EXPECT_EQ(messages.All().size(), posted);
 }
 
 TEST(FtpClient, CloseAndShutdownEndAStuckOperationAtOnce)
@@ -407,22 +406,22 @@ TEST(FtpClient, CloseAndShutdownEndAStuckOperationAtOnce)
             s.sendData("-rw-r--r-- 1 a b 1 Jan 1 2001 x\r\n"); // and then nothing
             s.waitForClose(std::chrono::seconds(60));
         });
-        FtpMessages messages;
+        CFtpMessageLog messages;
         const CFtpProfile profile = profileFor(server);
         auto client = clientFor(profile, messages, 120000); // only cancelling ends this wait in time
         ASSERT_TRUE(client->Connect());
-        ASSERT_TRUE(messages.waitForState(FTP_STATE_CONNECT_ENDED));
+        ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
         ASSERT_TRUE(client->List());
-        ASSERT_TRUE(messages.waitForState(FTP_STATE_LISTING));
+        ASSERT_TRUE(messages.WaitForState(FTP_STATE_LISTING));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (shutdown) {
             EXPECT_TRUE(CFtpClient::ShutdownAll(std::chrono::seconds(10)));
         } else {
             client->Close();
         }
-        ASSERT_TRUE(messages.waitForState(FTP_STATE_LIST_ENDED)) << shutdown;
-        ASSERT_TRUE(messages.waitForState(FTP_STATE_CLOSED)) << shutdown;
-        EXPECT_EQ(messages.count(WM_FTP_ERROR, FTP_ERROR_CANCELLED), 0);
+        ASSERT_TRUE(messages.WaitForState(FTP_STATE_LIST_ENDED)) << shutdown;
+        ASSERT_TRUE(messages.WaitForState(FTP_STATE_CLOSED)) << shutdown;
+        EXPECT_EQ(messages.Count(WM_FTP_ERROR, FTP_ERROR_CANCELLED), 0);
         EXPECT_FALSE(client->IsConnected());
         if (shutdown) {
             EXPECT_FALSE(client->List()); // no new work after the shutdown

@@ -1,8 +1,8 @@
 // The client against a real server (pyftpdlib on 127.0.0.1), in active and in passive mode.
-#include "FtpMessages.h"
 #include "PyFtpServer.h"
 
 #include "ftp/FtpClient.h"
+#include "ftp/FtpMessageLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <filesystem>
 
 using namespace zephyrum;
-using ztest::FtpMessages;
 using ztest::PyFtpServer;
 
 namespace {
@@ -37,9 +36,9 @@ protected:
         return p;
     }
 
-    std::shared_ptr<CFtpClient> client(const CFtpProfile &p, FtpMessages &messages) const
+    std::shared_ptr<CFtpClient> client(const CFtpProfile &p, CFtpMessageLog &messages) const
     {
-        auto c = CFtpClient::Create(&p, messages.notify());
+        auto c = CFtpClient::Create(&p, messages.Notify());
         c->SetIntervalMs(0);
         c->Socket().SetTimeout(30000);
         return c;
@@ -48,12 +47,12 @@ protected:
     // Runs one transfer to its end; true when it succeeded.
     bool transfer(const std::shared_ptr<CFtpTransfer> &request, const CFtpProfile &p)
     {
-        FtpMessages messages;
+        CFtpMessageLog messages;
         auto c = client(p, messages);
         if (!c->SetTransfer(request) || !c->StartTransfer())
             return false;
-        EXPECT_TRUE(messages.waitForState(FTP_STATE_TRANSFER_ENDED));
-        return messages.count(WM_FTP_STATE, FTP_STATE_TRANSFERRED) == 1;
+        EXPECT_TRUE(messages.WaitForState(FTP_STATE_TRANSFER_ENDED));
+        return messages.Count(WM_FTP_STATE, FTP_STATE_TRANSFERRED) == 1;
     }
 
     std::shared_ptr<CFtpTransfer> request(std::int32_t direction, const std::string &path, std::string data = {})
@@ -152,17 +151,17 @@ TEST_P(RealServer, BrowseMakeRenameAndDelete)
     s_server->root().write(top + "/my file.txt", "hello");
     s_server->root().write(top + "/sub dir/inner.txt", "x");
 
-    FtpMessages messages;
+    CFtpMessageLog messages;
     CFtpProfile p = profile();
     p.m_remoteDirectory = "/" + top;
     auto c = client(p, messages);
     ASSERT_TRUE(c->Connect());
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CONNECT_ENDED));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
     ASSERT_TRUE(c->IsConnected()) << c->ErrorText();
     EXPECT_EQ(c->CurrentDirectory(), "/" + top);
 
     ASSERT_TRUE(c->List());
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_LIST_ENDED));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_LIST_ENDED));
     CFtpFileList list = c->TakeListing();
     std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.m_name < b.m_name; });
     ASSERT_EQ(list.size(), 2u);
@@ -173,42 +172,42 @@ TEST_P(RealServer, BrowseMakeRenameAndDelete)
     EXPECT_TRUE(list[1].m_directory);
 
     ASSERT_TRUE(c->MakeDirectory("NewDirectory"));
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CHANGE_ENDED, 1));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CHANGE_ENDED, 1));
     EXPECT_EQ(c->TakeListing().size(), 3u);
     ASSERT_TRUE(c->Rename("my file.txt", "renamed.txt"));
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CHANGE_ENDED, 2));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CHANGE_ENDED, 2));
     EXPECT_EQ(ztest::readFile(s_server->file(top + "/renamed.txt")), "hello");
 
     // A folder that is not empty stays, and the user is told; the rest goes.
     ASSERT_TRUE(c->Delete({"sub dir", "NewDirectory"}, {"renamed.txt"}));
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CHANGE_ENDED, 3));
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_DELETE_FAILED), 1);
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CHANGE_ENDED, 3));
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_DELETE_FAILED), 1);
     EXPECT_EQ(c->ErrorText().substr(0, 4), "550 ");
     list = c->TakeListing();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].m_name, "sub dir");
 
     ASSERT_TRUE(c->ChangeDirectory("sub dir"));
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CWD_ENDED, 1));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CWD_ENDED, 1));
     EXPECT_EQ(c->CurrentDirectory(), "/" + top + "/sub dir");
     ASSERT_TRUE(c->ChangeDirectory(""));
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CWD_ENDED, 2));
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CWD_ENDED, 2));
     EXPECT_EQ(c->CurrentDirectory(), "/" + top);
     c->Close();
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CLOSED));
-    for (const auto &m : messages.all())
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CLOSED));
+    for (const auto &m : messages.All())
         EXPECT_NE(m.message, WM_FTP_ERROR) << m.value;
 }
 
 TEST_P(RealServer, WrongPasswordIsRefusedWithTheServersReply)
 {
-    FtpMessages messages;
+    CFtpMessageLog messages;
     CFtpProfile p = profile();
     p.m_password = "wrong";
     auto c = client(p, messages);
     ASSERT_TRUE(c->Connect());
-    ASSERT_TRUE(messages.waitForState(FTP_STATE_CONNECT_ENDED));
-    EXPECT_EQ(messages.count(WM_FTP_STATE, FTP_STATE_LOGIN_FAILED), 1);
+    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_LOGIN_FAILED), 1);
     EXPECT_EQ(c->ErrorText().substr(0, 4), "530 ");
     c->Release();
 }
