@@ -629,14 +629,16 @@ void CFtpClient::transfer()
     closeConnection();
 }
 
-void ApplyFtpPreferences(CFtpClient &client)
+void ApplyFtpPreferences(CFtpClient &client, bool pieceSizes)
 {
     const CPreferences &p = AppPreferences();
     client.SetRetries(static_cast<int>(p.ftpRetries));
     client.SetInterval(static_cast<int>(p.ftpInterval));
     client.Socket().SetPort(static_cast<int>(p.ftpPortNo));
-    client.Socket().SetReceiveSize(p.ftpRxBufferSize);
-    client.Socket().SetSendSize(p.ftpTxBufferSize);
+    if (pieceSizes) {
+        client.Socket().SetReceiveSize(p.ftpRxBufferSize);
+        client.Socket().SetSendSize(p.ftpTxBufferSize);
+    }
     client.Socket().SetTimeout(static_cast<int>(p.ftpTimeout) * 1000);
 }
 

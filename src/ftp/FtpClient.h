@@ -168,7 +168,8 @@ private:
     std::shared_ptr<CFtpTransfer> m_transfer;
 };
 
-// Configures a client from the preferences: port, buffer sizes, retries, interval, time-out.
-void ApplyFtpPreferences(CFtpClient &client);
+// Configures a client from the preferences: port, retries, interval, time-out, and with
+// `pieceSizes` the receive and send sizes.
+void ApplyFtpPreferences(CFtpClient &client, bool pieceSizes = true);
 
 } // namespace zephyrum

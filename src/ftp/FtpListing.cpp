@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <cctype>
+#include <unordered_map>
 
 namespace zephyrum {
 
@@ -68,17 +69,39 @@ int monthOf(std::string_view word)
     return 0;
 }
 
-std::int64_t localSeconds(int year, int month, int day, int hour, int minute)
-{
-    const QDate date(year, month, day);
-    const QTime time(hour, minute);
-    if (!date.isValid() || !time.isValid())
-        return -1;
-    return QDateTime(date, time).toSecsSinceEpoch();
-}
+// Local times of one listing. Turning a local time into seconds asks the time-zone rules (and
+// the system looks at its zone file each time), so each hour is asked once: offsets change only
+// on whole hours in the zones servers run in.
+class LocalClock {
+public:
+    explicit LocalClock(std::int64_t now) : m_now(now), m_year(QDateTime::fromSecsSinceEpoch(now).date().year()) {}
+
+    std::int64_t now() const { return m_now; }
+    int year() const { return m_year; }
+
+    std::int64_t seconds(int year, int month, int day, int hour, int minute)
+    {
+        const QDate date(year, month, day);
+        if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+            return -1;
+        const std::int64_t key = date.toJulianDay() * 24 + hour;
+        auto it = m_hours.find(key);
+        if (it == m_hours.end()) {
+            if (m_hours.size() > 4096)
+                m_hours.clear();
+            it = m_hours.emplace(key, QDateTime(date, QTime(hour, 0)).toSecsSinceEpoch()).first;
+        }
+        return it->second + minute * 60;
+    }
+
+private:
+    std::int64_t m_now;
+    int m_year;
+    std::unordered_map<std::int64_t, std::int64_t> m_hours;
+};
 
 // "Jan 5 12:30", "Jan 5 2001" or "2001-01-05 12:30".
-std::int64_t unixTime(std::string_view text, std::int64_t now)
+std::int64_t unixTime(std::string_view text, LocalClock &clock)
 {
     std::size_t pos = 0;
     if (text.size() >= 10 && text[4] == '-') {
@@ -91,7 +114,7 @@ std::int64_t unixTime(std::string_view text, std::int64_t now)
         const int hour = readNumber(text, pos, 2);
         ++pos;
         const int minute = readNumber(text, pos, 2);
-        return localSeconds(year, month, day, hour, minute);
+        return clock.seconds(year, month, day, hour, minute);
     }
     const std::size_t blank = text.find_first_of(" \t");
     const int month = monthOf(text.substr(0, blank));
@@ -106,17 +129,17 @@ std::int64_t unixTime(std::string_view text, std::int64_t now)
         ++pos;
         const int minute = readNumber(text, pos, 2);
         // No year: this year, unless that lies ahead of now (listings show times only for recent files).
-        int year = QDateTime::fromSecsSinceEpoch(now).date().year();
-        std::int64_t t = localSeconds(year, month, day, first, minute);
-        if (t > now + 86400)
-            t = localSeconds(year - 1, month, day, first, minute);
+        const int year = clock.year();
+        std::int64_t t = clock.seconds(year, month, day, first, minute);
+        if (t > clock.now() + 86400)
+            t = clock.seconds(year - 1, month, day, first, minute);
         return t;
     }
-    return localSeconds(first, month, day, 0, 0);
+    return clock.seconds(first, month, day, 0, 0);
 }
 
 // "01-05-01 12:30PM", "01-05-2001 12:30", "1-5-01 9:05 am".
-std::int64_t ntTime(std::string_view text)
+std::int64_t ntTime(std::string_view text, LocalClock &clock)
 {
     std::size_t pos = 0;
     const int month = readNumber(text, pos, 2);
@@ -138,10 +161,10 @@ std::int64_t ntTime(std::string_view text)
             return -1;
         hour = hour % 12 + (pm ? 12 : 0);
     }
-    return localSeconds(year, month, day, hour, minute);
+    return clock.seconds(year, month, day, hour, minute);
 }
 
-int parseUnix(std::string_view line, CFtpFileInfo &entry)
+int parseUnix(std::string_view line, CFtpFileInfo &entry, LocalClock &clock)
 {
     SubMatchList groups;
     if (!unixPattern().Find(line, 0, 0, RegexText::Detect, &groups, nullptr, nullptr))
@@ -155,12 +178,12 @@ int parseUnix(std::string_view line, CFtpFileInfo &entry)
     entry.m_owner = groups[2];
     entry.m_group = groups[3];
     entry.m_size = *size;
-    entry.m_time = unixTime(groups[5], QDateTime::currentSecsSinceEpoch());
+    entry.m_time = unixTime(groups[5], clock);
     entry.m_name = groups[6];
     return FTP_HOST_UNIX;
 }
 
-int parseNt(std::string_view line, CFtpFileInfo &entry)
+int parseNt(std::string_view line, CFtpFileInfo &entry, LocalClock &clock)
 {
     SubMatchList groups;
     if (!ntPattern().Find(line, 0, 0, RegexText::Detect, &groups, nullptr, nullptr))
@@ -174,7 +197,7 @@ int parseNt(std::string_view line, CFtpFileInfo &entry)
             return 0;
         entry.m_size = *size;
     }
-    entry.m_time = ntTime(groups[1]);
+    entry.m_time = ntTime(groups[1], clock);
     entry.m_name = groups[3];
     return FTP_HOST_NT;
 }
@@ -189,28 +212,45 @@ std::string CFtpFileInfo::OwnName() const
 
 std::int64_t FtpListingTime(std::string_view dateText, int layout, std::int64_t now)
 {
-    return layout == FTP_HOST_NT ? ntTime(dateText) : unixTime(dateText, now);
+    LocalClock clock(now);
+    return layout == FTP_HOST_NT ? ntTime(dateText, clock) : unixTime(dateText, clock);
 }
 
-int ParseFtpListingLine(std::string_view line, CFtpFileInfo &entry, std::int32_t hostType)
+namespace {
+
+int parseLine(std::string_view line, CFtpFileInfo &entry, std::int32_t hostType, LocalClock &clock)
 {
     switch (hostType) {
     case FTP_HOST_UNIX:
-        return parseUnix(line, entry);
+        return parseUnix(line, entry, clock);
     case FTP_HOST_NT:
-        return parseNt(line, entry);
+        return parseNt(line, entry, clock);
     default:
         return 0;
     }
 }
 
-int DetectFtpListingLine(std::string_view line, CFtpFileInfo &entry, std::int32_t hostType)
+int detectLine(std::string_view line, CFtpFileInfo &entry, std::int32_t hostType, LocalClock &clock)
 {
     if (hostType != FTP_HOST_DETECT)
-        return ParseFtpListingLine(line, entry, hostType);
-    if (int found = parseUnix(line, entry))
+        return parseLine(line, entry, hostType, clock);
+    if (int found = parseUnix(line, entry, clock))
         return found;
-    return parseNt(line, entry);
+    return parseNt(line, entry, clock);
+}
+
+} // namespace
+
+int ParseFtpListingLine(std::string_view line, CFtpFileInfo &entry, std::int32_t hostType)
+{
+    LocalClock clock(QDateTime::currentSecsSinceEpoch());
+    return parseLine(line, entry, hostType, clock);
+}
+
+int DetectFtpListingLine(std::string_view line, CFtpFileInfo &entry, std::int32_t hostType)
+{
+    LocalClock clock(QDateTime::currentSecsSinceEpoch());
+    return detectLine(line, entry, hostType, clock);
 }
 
 bool ParseFtpListing(std::string_view text, std::int32_t hostType, CFtpFileList &list)
@@ -218,6 +258,7 @@ bool ParseFtpListing(std::string_view text, std::int32_t hostType, CFtpFileList 
     list.clear();
     if (text.empty())
         return true;
+    LocalClock clock(QDateTime::currentSecsSinceEpoch());
     int current = FTP_HOST_DETECT;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -231,9 +272,9 @@ bool ParseFtpListing(std::string_view text, std::int32_t hostType, CFtpFileList 
         // A line that does not fit the layout of the lines before it is detected afresh, so
         // that one odd line costs only itself.
         CFtpFileInfo entry;
-        int found = current != FTP_HOST_DETECT ? ParseFtpListingLine(line, entry, current) : 0;
+        int found = current != FTP_HOST_DETECT ? parseLine(line, entry, current, clock) : 0;
         if (found == FTP_HOST_DETECT)
-            found = DetectFtpListingLine(line, entry, hostType);
+            found = detectLine(line, entry, hostType, clock);
         current = found;
         if (current == FTP_HOST_DETECT)
             continue;

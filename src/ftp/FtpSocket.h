@@ -41,6 +41,9 @@ inline constexpr int FTP_CS_CLOSED = 10;
 inline constexpr int FTP_NO_REPLY = 999;
 
 inline constexpr int kFtpDefaultTimeoutMs = 30000;
+// The pieces a data connection moves per call unless told otherwise: 4 KB pieces cost half the
+// throughput of a fast link in system calls alone.
+inline constexpr std::size_t kFtpDefaultPieceSize = 64 * 1024;
 inline constexpr std::size_t kFtpMaxReplyLine = 8192;
 
 class CFtpSocket {
@@ -148,8 +151,8 @@ private:
     int m_fd = -1;
     int m_wakeFd = -1;
     int m_port;
-    std::size_t m_receiveSize = 4096;
-    std::size_t m_sendSize = 4096;
+    std::size_t m_receiveSize = kFtpDefaultPieceSize;
+    std::size_t m_sendSize = kFtpDefaultPieceSize;
     int m_timeoutMs = kFtpDefaultTimeoutMs;
     bool m_passive = false;
     CLockedString m_replyText;

@@ -38,6 +38,8 @@ constexpr const char *kUsage =
     "         --ascii | --binary     transfer type (default: binary, or the profile's setting)\n"
     "         --timeout SECONDS      for each network wait (default: the \"Ftp time-out\" setting)\n";
 
+constexpr std::size_t kFileBuffer = 1 << 16;
+
 // Long enough for any operation: each network wait inside has its own time-out.
 constexpr auto kOperationLimit = std::chrono::hours(24);
 
@@ -132,7 +134,8 @@ public:
                 m_progress->update(m.value);
         });
         m_client = CFtpClient::Create(&p, m_log->Notify());
-        ApplyFtpPreferences(*m_client);
+        // Transfers keep the engine's own piece sizes, as the editor's transfer list does.
+        ApplyFtpPreferences(*m_client, false);
         if (options.timeoutSeconds > 0)
             m_client->Socket().SetTimeout(options.timeoutSeconds * 1000);
     }
@@ -251,18 +254,24 @@ int runGet(FtpSession &session, const std::string &target)
     // The bytes go to a new file beside the target, which takes its place only when the whole
     // file arrived: a failed download never leaves a cut-short file behind.
     std::string temp;
-    int fd = 1;
+    std::FILE *out = stdout;
     if (!toStdout) {
         const std::filesystem::path path(local);
         const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
         temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-        fd = ::mkstemp(temp.data());
-        if (fd < 0)
+        const int fd = ::mkstemp(temp.data());
+        out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!out) {
+            if (fd >= 0)
+                ::close(fd);
             return fail("cannot write \"" + local + "\"");
+        }
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
+    // Pieces off the network are small; the file is written in larger ones.
+    std::setvbuf(out, nullptr, _IOFBF, kFileBuffer);
     std::int64_t received = 0;
     auto request = std::make_shared<CFtpTransfer>();
     request->m_direction = FTP_DOWNLOAD;
@@ -270,19 +279,13 @@ int runGet(FtpSession &session, const std::string &target)
     request->m_remotePath = session.path();
     request->m_sink = [&](std::string_view bytes) {
         received += static_cast<std::int64_t>(bytes.size());
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-            if (n <= 0)
-                return false;
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return true;
+        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     };
     session.startProgress("get " + name, 0);
     const bool ok = runTransfer(session, request);
     if (toStdout)
-        return ok ? 0 : 1;
-    const bool closed = ::close(fd) == 0;
+        return ok && std::fflush(stdout) == 0 ? 0 : 1;
+    const bool closed = std::fclose(out) == 0;
     if (!ok || !closed || std::rename(temp.c_str(), local.c_str()) != 0) {
         std::remove(temp.c_str());
         return ok ? fail("cannot write \"" + local + "\"") : 1;
@@ -296,6 +299,7 @@ int runPut(FtpSession &session, const std::string &source, const std::string &re
     std::FILE *in = std::fopen(source.c_str(), "rb");
     if (!in)
         return fail("cannot read \"" + source + "\"");
+    std::setvbuf(in, nullptr, _IOFBF, kFileBuffer);
     struct stat st{};
     ::fstat(::fileno(in), &st);
     std::int64_t sent = 0;
