@@ -481,6 +481,8 @@ bool CFtpClient::connectWithRetries()
         account = m_profile->m_account;
         if (m_profile->m_anonymous && user.empty())
             user = "anonymous";
+        if (m_profile->m_anonymous && password.empty())
+            password = AppPreferences().ftpAnonymousPassword;
         m_socket.SetPassive(m_profile->m_pasv);
     }
     for (int attempt = 1; attempt <= m_retries; ++attempt) {

@@ -194,6 +194,7 @@ TEST(FtpClient, OperationsAndTheirTranscripts)
         s.expect("LIST");
         s.reply("150 here");
         s.openData();
+        s.sendData("01-05-01  12:30PM       <DIR>          docs\r\n");
         s.closeData();
         s.reply("226 done");
         // up one level
@@ -229,8 +230,9 @@ TEST(FtpClient, OperationsAndTheirTranscripts)
     ASSERT_TRUE(messages.WaitForState(FTP_STATE_CHANGE_ENDED, 3));
     EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_DELETE_FAILED), 1);
     EXPECT_EQ(client->ErrorText(), "550 Directory not empty.");
-    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_LISTED), 2); // an empty listing is a listing
-    EXPECT_TRUE(client->TakeListing().empty());
+    EXPECT_EQ(messages.Count(WM_FTP_STATE, FTP_STATE_LISTED), 2);
+    ASSERT_EQ(client->TakeListing().size(), 1u); // a Windows NT server's listing
+    EXPECT_TRUE(client->TakeListing()[0].m_directory);
 
     ASSERT_TRUE(client->ChangeDirectory(""));
     ASSERT_TRUE(messages.WaitForState(FTP_STATE_CWD_ENDED));
