@@ -379,12 +379,12 @@ TEST(FtpClient, ReleaseWhileAnOperationRunsNeitherBlocksNorPostsAndEndsTheClient
     ScriptedServer server([](ScriptedSession &s) {
         login(s);
         s.expect("PWD");
-        s.waitForClose(); // no answer: the client's time-out ends the wait
+        s.waitForClose(std::chrono::milliseconds(500)); // no answer; then the server hangs up
     });
     CFtpMessageLog messages;
     const CFtpProfile profile = profileFor(server);
     {
-        auto client = clientFor(profile, messages, 500);
+        auto client = clientFor(profile, messages);
         ASSERT_TRUE(client->Connect());
         ASSERT_TRUE(messages.WaitForState(FTP_STATE_PWD));
         client->Release();

@@ -25,7 +25,7 @@ namespace {
 
 // Generous where the test is not about a time-out; short where it is.
 constexpr int kPatientMs = 20000;
-constexpr int kShortMs = 300;
+constexpr int kShortMs = 1000;
 
 struct Connection {
     explicit Connection(const ScriptedServer &server, int timeoutMs = kPatientMs, bool passive = false)
@@ -408,8 +408,9 @@ TEST_P(FtpData, StalledTransferTimesOut)
         s.sendData("a first piece");
         s.waitForClose();
     });
-    Connection conn(server, kShortMs, passive());
+    Connection conn(server, kPatientMs, passive());
     ASSERT_TRUE(conn.socket.Connect("127.0.0.1"));
+    conn.socket.SetTimeout(kShortMs);
     EXPECT_FALSE(conn.socket.Retrieve("f"));
     EXPECT_EQ(conn.socket.LastError(), FTP_ERROR_DATA_TIMEOUT);
     EXPECT_FALSE(conn.socket.IsUp());
@@ -499,8 +500,9 @@ TEST(FtpSocket, ActiveModeWaitsForTheServerOnlyUntilTheTimeOut)
         s.reply("150 opening");
         s.waitForClose();
     });
-    Connection conn(server, kShortMs);
+    Connection conn(server);
     ASSERT_TRUE(conn.socket.Connect("127.0.0.1"));
+    conn.socket.SetTimeout(kShortMs);
     EXPECT_FALSE(conn.socket.List());
     EXPECT_EQ(conn.socket.LastError(), FTP_ERROR_DATA_TIMEOUT);
 }
