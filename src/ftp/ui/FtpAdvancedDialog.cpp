@@ -32,6 +32,8 @@ CFtpAdvancedDialog::CFtpAdvancedDialog(const CFtpProfile &profile, QWidget *pare
     layout->addWidget(m_pasv);
     layout->addWidget(m_hideDots);
     layout->addWidget(buttons);
+    // Wide enough for its title.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2);
 }
 
 void CFtpAdvancedDialog::apply(CFtpProfile &profile) const
