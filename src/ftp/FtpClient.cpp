@@ -223,12 +223,9 @@ bool CFtpClient::Connect(const CFtpProfile *profile, Notify notify, std::uintptr
 
 bool CFtpClient::ChangeDirectory(std::string path)
 {
-    if (IsBusy())
-        return false;
-    m_directoryArgument = std::move(path);
-    return start([this] {
+    return start([this, path = std::move(path)] {
         if (IsConnected())
-            changeDirectory(m_directoryArgument);
+            changeDirectory(path);
         return FTP_STATE_CWD_ENDED;
     });
 }
@@ -244,11 +241,8 @@ bool CFtpClient::List()
 
 bool CFtpClient::Site(std::string argument)
 {
-    if (IsBusy())
-        return false;
-    m_siteArgument = std::move(argument);
-    return start([this] {
-        if (IsConnected() && !m_socket.Site(m_siteArgument)) {
+    return start([this, argument = std::move(argument)] {
+        if (IsConnected() && !m_socket.Site(argument)) {
             setError(failureText());
             post(WM_FTP_STATE, FTP_STATE_SITE_FAILED);
         }
@@ -256,63 +250,48 @@ bool CFtpClient::Site(std::string argument)
     });
 }
 
-bool CFtpClient::MakeDirectory(std::string name)
+bool CFtpClient::startChange(std::function<bool()> change, int failedState)
 {
-    if (IsBusy())
-        return false;
-    m_nameArgument = std::move(name);
-    return start([this] {
+    return start([this, change = std::move(change), failedState] {
         if (IsConnected()) {
-            if (m_socket.MakeDirectory(m_nameArgument)) {
+            if (change()) {
                 list();
             } else {
                 setError(failureText());
-                post(WM_FTP_STATE, FTP_STATE_MKDIR_FAILED);
+                post(WM_FTP_STATE, failedState);
             }
         }
         return FTP_STATE_CHANGE_ENDED;
     });
+}
+
+bool CFtpClient::MakeDirectory(std::string name)
+{
+    return startChange([this, name = std::move(name)] { return m_socket.MakeDirectory(name); },
+                       FTP_STATE_MKDIR_FAILED);
 }
 
 bool CFtpClient::Rename(std::string from, std::string to)
 {
-    if (IsBusy())
-        return false;
-    m_renameFrom = std::move(from);
-    m_renameTo = std::move(to);
-    return start([this] {
-        if (IsConnected()) {
-            if (m_socket.Rename(m_renameFrom, m_renameTo)) {
-                list();
-            } else {
-                setError(failureText());
-                post(WM_FTP_STATE, FTP_STATE_RENAME_FAILED);
-            }
-        }
-        return FTP_STATE_CHANGE_ENDED;
-    });
+    return startChange([this, from = std::move(from), to = std::move(to)] { return m_socket.Rename(from, to); },
+                       FTP_STATE_RENAME_FAILED);
 }
 
 bool CFtpClient::Delete(std::vector<std::string> directories, std::vector<std::string> files)
 {
-    if (IsBusy())
-        return false;
-    m_deleteDirectories = std::move(directories);
-    m_deleteFiles = std::move(files);
-    return start([this] {
+    return start([this, directories = std::move(directories), files = std::move(files)] {
         if (!IsConnected())
             return FTP_STATE_CHANGE_ENDED;
         // Every name is tried; each refusal is kept so that the user learns what stayed.
         std::string refusals;
         auto attempt = [&](bool ok) {
-            if (!ok) {
+            if (!ok)
                 refusals += (refusals.empty() ? "" : "\n") + failureText();
-            }
         };
-        for (const std::string &name : m_deleteDirectories)
+        for (const std::string &name : directories)
             if (IsConnected())
                 attempt(m_socket.RemoveDirectory(name));
-        for (const std::string &name : m_deleteFiles)
+        for (const std::string &name : files)
             if (IsConnected())
                 attempt(m_socket.DeleteFile(name));
         if (!refusals.empty()) {

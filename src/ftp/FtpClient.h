@@ -120,6 +120,8 @@ public:
 
 private:
     bool start(std::function<int()> work);
+    // A change on the server followed, when it worked, by a fresh listing.
+    bool startChange(std::function<bool()> change, int failedState);
     void finish(int endCode);
     void post(std::uint32_t message, std::int64_t value);
     void dispatch(int kind, std::int64_t value);
@@ -157,14 +159,6 @@ private:
     std::uintptr_t m_word = 0;
     FtpClock::time_point m_lastProgress{};
 
-    // Arguments of the operation being started.
-    std::string m_directoryArgument;
-    std::string m_siteArgument;
-    std::string m_nameArgument;
-    std::string m_renameFrom;
-    std::string m_renameTo;
-    std::vector<std::string> m_deleteDirectories;
-    std::vector<std::string> m_deleteFiles;
     std::shared_ptr<CFtpTransfer> m_transfer;
 };
 

@@ -40,6 +40,15 @@ std::shared_ptr<CFtpClient> clientFor(const CFtpProfile &profile, CFtpMessageLog
     return client;
 }
 
+// A client whose connect operation has ended.
+std::shared_ptr<CFtpClient> connectedClient(const CFtpProfile &profile, CFtpMessageLog &messages)
+{
+    auto client = clientFor(profile, messages);
+    EXPECT_TRUE(client->Connect());
+    EXPECT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
+    return client;
+}
+
 void login(ScriptedSession &s)
 {
     s.reply("220 ready");
@@ -84,9 +93,7 @@ TEST(FtpClient, ConnectLogsInAndAsksForTheDirectory)
     });
     CFtpMessageLog messages;
     const CFtpProfile profile = profileFor(server);
-    auto client = clientFor(profile, messages);
-    ASSERT_TRUE(client->Connect());
-    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
+    auto client = connectedClient(profile, messages);
     EXPECT_EQ(messages.States(), (std::vector<int>{3, 1, 2, 3, 3, 5, 4, 6, 7, 21}));
     EXPECT_TRUE(client->IsConnected());
     EXPECT_EQ(client->CurrentDirectory(), "/home/joe");
@@ -111,9 +118,7 @@ TEST(FtpClient, ConnectChangesToTheRemoteDirectory)
     CFtpMessageLog messages;
     CFtpProfile profile = profileFor(server);
     profile.m_remoteDirectory = "/pub";
-    auto client = clientFor(profile, messages);
-    ASSERT_TRUE(client->Connect());
-    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
+    auto client = connectedClient(profile, messages);
     EXPECT_EQ(client->CurrentDirectory(), "/pub");
     client->Release();
     server.join();
@@ -207,9 +212,7 @@ TEST(FtpClient, OperationsAndTheirTranscripts)
     });
     CFtpMessageLog messages;
     const CFtpProfile profile = profileFor(server);
-    auto client = clientFor(profile, messages);
-    ASSERT_TRUE(client->Connect());
-    ASSERT_TRUE(messages.WaitForState(FTP_STATE_CONNECT_ENDED));
+    auto client = connectedClient(profile, messages);
 
     ASSERT_TRUE(client->MakeDirectory("new"));
     ASSERT_TRUE(messages.WaitForState(FTP_STATE_CHANGE_ENDED, 1));

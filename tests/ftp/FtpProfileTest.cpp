@@ -5,7 +5,6 @@
 #include "ftp/FtpProfileTree.h"
 #include "support/SettingsFixture.h"
 
-#include <fstream>
 
 using namespace zephyrum;
 
@@ -48,6 +47,15 @@ CFtpProfileTree sampleTree()
     tree.AddNode(work, site("Backup"));
     tree.AddNode(nullptr, site("Home"));
     return tree;
+}
+
+// The sample tree as the legacy file holds it.
+std::string legacyBytes()
+{
+    CArchive ar;
+    CFtpProfileTree tree = sampleTree();
+    tree.Serialize(ar);
+    return ar.Data();
 }
 
 std::string stored(const std::string &subKey, const std::string &value)
@@ -98,13 +106,7 @@ TEST_F(FtpProfiles, TreeRoundTripsThroughTheSettingsInTheNumberedLayout)
 
     loaded.Clear();
     ASSERT_TRUE(loaded.SaveToRegistry());
-    const std::string legacy = m_dir.file("FtpProfiles.dat");
-    {
-        CArchive ar;
-        CFtpProfileTree old = sampleTree();
-        old.Serialize(ar);
-        std::ofstream(legacy, std::ios::binary) << ar.Data();
-    }
+    const std::string legacy = m_dir.write("FtpProfiles.dat", legacyBytes());
     CFtpProfileTree again;
     EXPECT_EQ(LoadFtpProfiles(again, {legacy}), 1);
     EXPECT_TRUE(again.TopLevel().empty());
@@ -112,13 +114,7 @@ TEST_F(FtpProfiles, TreeRoundTripsThroughTheSettingsInTheNumberedLayout)
 
 TEST_F(FtpProfiles, MissingKeyFallsBackToTheLegacyFile)
 {
-    const std::string legacy = m_dir.file("FtpProfiles.dat");
-    {
-        CArchive ar;
-        CFtpProfileTree old = sampleTree();
-        old.Serialize(ar);
-        std::ofstream(legacy, std::ios::binary) << ar.Data();
-    }
+    const std::string legacy = m_dir.write("FtpProfiles.dat", legacyBytes());
     CFtpProfileTree tree;
     EXPECT_EQ(LoadFtpProfiles(tree, {m_dir.file("missing.dat"), legacy}), 2);
     EXPECT_EQ(tree.SitePaths(), (std::vector<std::string>{"Work/Main", "Work/Backup", "Home"}));
@@ -178,10 +174,7 @@ TEST_F(FtpProfiles, LegacyFileBytes)
 
 TEST_F(FtpProfiles, MalformedLegacyFilesKeepWhatWasRead)
 {
-    CArchive ar;
-    CFtpProfileTree old = sampleTree();
-    old.Serialize(ar);
-    const std::string good = ar.Data();
+    const std::string good = legacyBytes();
 
     struct Case {
         const char *what;

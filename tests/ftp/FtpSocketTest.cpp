@@ -42,6 +42,16 @@ void greet(ScriptedSession &s)
     s.reply("220 ready");
 }
 
+// The server's side up to the first byte of a download's data connection.
+void openDownload(ScriptedSession &s)
+{
+    greet(s);
+    s.dataSetup();
+    s.expect("RETR");
+    s.reply("150 opening");
+    s.openData();
+}
+
 std::string replyOf(CFtpSocket &socket)
 {
     return socket.ReplyText().Peek();
@@ -323,11 +333,7 @@ TEST_P(FtpData, ListRetrieveAndStore)
 TEST_P(FtpData, EmptyFileDownloadsFine)
 {
     ScriptedServer server([&](ScriptedSession &s) {
-        greet(s);
-        s.dataSetup();
-        s.expect("RETR");
-        s.reply("150 opening");
-        s.openData();
+        openDownload(s);
         s.closeData();
         s.reply("226 done");
         s.waitForClose();
@@ -400,11 +406,7 @@ TEST_P(FtpData, RefusedTransferFailsWithTheReply)
 TEST_P(FtpData, StalledTransferTimesOut)
 {
     ScriptedServer server([&](ScriptedSession &s) {
-        greet(s);
-        s.dataSetup();
-        s.expect("RETR");
-        s.reply("150 opening");
-        s.openData();
+        openDownload(s);
         s.sendData("a first piece");
         s.waitForClose();
     });
@@ -419,11 +421,7 @@ TEST_P(FtpData, StalledTransferTimesOut)
 TEST_P(FtpData, DataConnectionResetIsExplainedByTheServer)
 {
     ScriptedServer server([&](ScriptedSession &s) {
-        greet(s);
-        s.dataSetup();
-        s.expect("RETR");
-        s.reply("150 opening");
-        s.openData();
+        openDownload(s);
         s.sendData("some");
         linger hard{1, 0};
         ::setsockopt(s.dataFd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
