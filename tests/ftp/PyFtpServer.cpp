@@ -23,7 +23,7 @@ const char *python()
 
 } // namespace
 
-PyFtpServer::PyFtpServer()
+PyFtpServer::PyFtpServer(const std::string &address) : m_address(address)
 {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -36,7 +36,8 @@ PyFtpServer::PyFtpServer()
     if (m_pid == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
-        ::execlp(python(), python(), script.c_str(), root.c_str(), kUser, kPassword, static_cast<char *>(nullptr));
+        ::execlp(python(), python(), script.c_str(), root.c_str(), kUser, kPassword, "--host", address.c_str(),
+                 static_cast<char *>(nullptr));
         ::_exit(127);
     }
     ::close(in[0]);
@@ -56,6 +57,12 @@ PyFtpServer::PyFtpServer()
     m_port = std::atoi(line.c_str());
     if (m_port <= 0)
         m_error = "pyftpdlib did not start (is python3-pyftpdlib installed? see scripts/deps)";
+}
+
+std::string PyFtpServer::host() const
+{
+    const bool v6 = m_address.find(':') != std::string::npos;
+    return (v6 ? "[" + m_address + "]" : m_address) + ":" + std::to_string(m_port);
 }
 
 PyFtpServer::~PyFtpServer()

@@ -14,7 +14,8 @@ public:
     static constexpr const char *kUser = "zuser";
     static constexpr const char *kPassword = "z secret";
 
-    PyFtpServer();
+    // On 127.0.0.1, or on another loopback address such as "::1".
+    explicit PyFtpServer(const std::string &address = "127.0.0.1");
     ~PyFtpServer();
     PyFtpServer(const PyFtpServer &) = delete;
     PyFtpServer &operator=(const PyFtpServer &) = delete;
@@ -23,12 +24,14 @@ public:
     bool running() const { return m_port > 0; }
     const std::string &error() const { return m_error; }
     int port() const { return m_port; }
-    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // "127.0.0.1:port" or "[::1]:port", as a profile's host.
+    std::string host() const;
     // The served folder and a path inside it.
     const TempDir &root() const { return m_root; }
     std::string file(const std::string &name) const { return m_root.file(name); }
 
 private:
+    std::string m_address;
     TempDir m_root;
     pid_t m_pid = -1;
     int m_stdin = -1;

@@ -211,3 +211,27 @@ TEST_P(RealServer, WrongPasswordIsRefusedWithTheServersReply)
     EXPECT_EQ(c->ErrorText().substr(0, 4), "530 ");
     c->Release();
 }
+
+TEST(RealServerIpv6, BothModesOverIpv6Loopback)
+{
+    PyFtpServer server("::1");
+    if (!server.running())
+        GTEST_SKIP() << "no IPv6 loopback here";
+    server.root().write("six.txt", "over IPv6");
+    for (const bool passive : {false, true}) {
+        CFtpProfile p;
+        p.m_host = server.host();
+        p.m_user = PyFtpServer::kUser;
+        p.m_password = PyFtpServer::kPassword;
+        p.m_pasv = passive;
+        CFtpMessageLog messages;
+        auto c = CFtpClient::Create(&p, messages.Notify());
+        c->SetIntervalMs(0);
+        auto request = std::make_shared<CFtpTransfer>();
+        request->m_remotePath = "six.txt";
+        ASSERT_TRUE(c->SetTransfer(request));
+        ASSERT_TRUE(c->StartTransfer());
+        ASSERT_TRUE(messages.WaitForState(FTP_STATE_TRANSFER_ENDED));
+        EXPECT_EQ(request->m_data, "over IPv6") << passive << " " << request->m_errorText;
+    }
+}
