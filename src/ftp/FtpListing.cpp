@@ -262,9 +262,9 @@ bool ParseFtpListing(std::string_view text, std::int32_t hostType, CFtpFileList 
     int current = FTP_HOST_DETECT;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         if (line.empty())
