@@ -87,6 +87,7 @@ constexpr CPreferenceRow kTable[] = {
     number("Ftp Tx buffer size", &P::ftpTxBufferSize, 4096, 1, kMaxBufferSize),
     number("Ftp Rx buffer size", &P::ftpRxBufferSize, 4096, 1, kMaxBufferSize),
     number("Ftp port no.", &P::ftpPortNo, 21, 1, 65535),
+    number("Ftp time-out", &P::ftpTimeout, 30, 1, 3600),
     text("Ftp anonymous password", &P::ftpAnonymousPassword, "zephyrum@localhost"),
     flag("Pretty Print", &P::prettyPrint, true),
     flag("Print Colour", &P::printColour, false),

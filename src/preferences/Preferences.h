@@ -149,6 +149,7 @@ public:
     std::uint32_t ftpTxBufferSize{};
     std::uint32_t ftpRxBufferSize{};
     std::uint32_t ftpPortNo{};
+    std::uint32_t ftpTimeout{}; // seconds any network wait of the FTP client may last
     std::string ftpAnonymousPassword;
     bool prettyPrint{};
     bool printColour{};

@@ -48,7 +48,7 @@ TEST_F(PreferencesTest, WithoutAKeyEveryDefaultStaysAndTheFirstSaveWritesEveryth
         "Multiline tabs", "MTI location", "Printer Use View Font", "Control bar caption",
         "Control bar gradient", "Control bar flat tabs", "TabSize", "AutoIndent", "InsertSpaces",
         "ShowInvisibles", "DragnDrop", "UndoMax", "WordWrap", "File open action", "Ftp retries",
-        "Ftp interval", "Ftp Tx buffer size", "Ftp Rx buffer size", "Ftp port no.",
+        "Ftp interval", "Ftp Tx buffer size", "Ftp Rx buffer size", "Ftp port no.", "Ftp time-out",
         "Ftp anonymous password", "Pretty Print", "Print Colour", "Print Line Nr"};
     for (const std::string &name : expected) {
         std::string s;

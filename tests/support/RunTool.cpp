@@ -26,8 +26,14 @@ std::string shellQuoted(const std::string &word)
 
 ToolResult runTool(const std::vector<std::string> &args)
 {
+    TempDir config;
+    return runTool(args, config.file("config"));
+}
+
+ToolResult runTool(const std::vector<std::string> &args, const std::string &configDir)
+{
     TempDir scratch;
-    std::string command = "ZEPHYRUM_CONFIG_DIR=" + shellQuoted(scratch.file("config")) + " " +
+    std::string command = "ZEPHYRUM_CONFIG_DIR=" + shellQuoted(configDir) + " " +
                           shellQuoted(binDir() + "/zephyrum-tool");
     for (const std::string &a : args)
         command += " " + shellQuoted(a);

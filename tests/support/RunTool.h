@@ -14,5 +14,7 @@ struct ToolResult {
 // Each argument is passed as one word. The tool's settings live in a fresh empty folder, so the
 // user's own settings never leak into a test.
 ToolResult runTool(const std::vector<std::string> &args);
+// The same with the settings of the given folder (as ZEPHYRUM_CONFIG_DIR).
+ToolResult runTool(const std::vector<std::string> &args, const std::string &configDir);
 
 } // namespace ztest

@@ -12,6 +12,7 @@
 #include "app/ui/SingleInstance.h"
 #include "app/ui/TextChildFrame.h"
 #include "document/TextDoc.h"
+#include "ftp/FtpProfileTree.h"
 #include "view/TextView.h"
 #include "syntax/LanguageMgr.h"
 
@@ -173,7 +174,9 @@ bool CZephyrumApp::startup(const QStringList &args)
     loadFrameState();
     applyTabSettings();
 
-    // FTP site profiles load here with their subsystem.
+    // FTP site profiles: from the settings, or else from a legacy file beside the program.
+    LoadFtpProfiles(AppFtpProfiles(),
+                    FtpLegacyProfileFiles(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
 
     discoverSyntaxFiles();
     startAutomation();

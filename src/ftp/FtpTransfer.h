@@ -1,0 +1,29 @@
+#pragma once
+// One file to move between this machine and a site. The window that queues it owns it; the
+// client that carries it out shares it for as long as the transfer runs.
+#include "ftp/FtpProfile.h"
+#include "ftp/FtpSocket.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zephyrum {
+
+inline constexpr std::int32_t FTP_UPLOAD = 0;
+inline constexpr std::int32_t FTP_DOWNLOAD = 1;
+
+struct CFtpTransfer {
+    std::int32_t m_direction = FTP_DOWNLOAD;
+    CFtpProfile m_profile;
+    std::string m_remotePath;     // "/" between steps; without one the file is in the login folder
+    std::int64_t m_expectedSize = 0; // 0: not known
+    std::string m_data;           // the bytes to upload, or the bytes downloaded
+    std::string m_errorText;
+    // Optional streaming: with a sink a download's bytes go there as they arrive instead of into
+    // m_data, and with a source an upload's bytes come from it instead of from m_data, so that a
+    // large file never has to sit in memory whole.
+    CFtpSocket::DataSink m_sink;
+    CFtpSocket::DataSource m_source;
+};
+
+} // namespace zephyrum
