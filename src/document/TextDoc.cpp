@@ -3,6 +3,7 @@
 #include "base/Numbers.h"
 #include "document/Hint.h"
 #include "document/UserPrompts.h"
+#include "document/View.h"
 #include "syntax/Language.h"
 
 #include <cerrno>
@@ -49,7 +50,11 @@ bool createEmptyFile(const std::string &path)
 
 } // namespace
 
-CTextDoc::CTextDoc(std::int32_t tabSize) : m_tabSize(tabSize) {}
+CTextDoc::CTextDoc(std::int32_t tabSize)
+    : m_tabSize(tabSize),
+      m_lineStates([this] { return lineCount(); }, [this](int line) { return lineText(line); })
+{
+}
 
 CTextDoc::~CTextDoc() = default;
 
@@ -177,6 +182,22 @@ void CTextDoc::settingsChanged()
 void CTextDoc::syntaxReloaded()
 {
     updateAllViews(CHint(CHint::SyntaxReloaded));
+}
+
+CLineStateCache &CTextDoc::lineStates()
+{
+    if (m_lineStates.Language() != m_language)
+        m_lineStates.SetLanguage(m_language);
+    return m_lineStates;
+}
+
+void CTextDoc::beforeUpdate(const CHint &hint)
+{
+    // The cache is shared: lexing down to the lowest line shown covers every view at once.
+    int lastVisible = -1;
+    for (const CView *view : views())
+        lastVisible = std::max(lastVisible, view->lastVisibleLine());
+    m_recoloured = lineStates().OnHint(hint.code, hint.line, hint.col, lastVisible);
 }
 
 // ---- The file on disk -------------------------------------------------------------------------

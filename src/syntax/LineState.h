@@ -1,6 +1,7 @@
 #pragma once
-// The colouring lexer's state at a line boundary, kept on every line of the buffer. It is a small
-// value: the tag name is interned, so a line pays 16 bytes for its state whatever the name.
+// The colouring lexer's state at a line boundary, kept for every line in the document's cache. It
+// is a small value: the tag name is interned, so a line pays 16 bytes for its state whatever the
+// name.
 #include <cstdint>
 #include <string_view>
 

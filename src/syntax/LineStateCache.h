@@ -1,9 +1,9 @@
 #pragma once
-// A view's cache of lexer end states, one per line, with the index of the last line whose stored
-// state is valid. Lines are lexed lazily: drawing line n costs only the lines since the last valid
-// one, and after an edit re-colouring stops at the first line whose end state did not change and
-// never goes past the last visible line. Knows no toolkit: the view tells it about hints and asks
-// it what to repaint.
+// A document's cache of lexer end states, one per line, with the index of the last line whose
+// stored state is valid; all views of the document share it. Lines are lexed lazily: drawing line
+// n costs only the lines since the last valid one, and after an edit re-colouring stops at the
+// first line whose end state did not change and never goes past the last visible line. Knows no
+// toolkit: the document tells it about each change and the views ask it what to repaint.
 #include "syntax/Lexer.h"
 
 #include <cstdint>
