@@ -34,6 +34,22 @@ CTextDoc::HistoryHook &historyHook()
     return hook;
 }
 
+// What a hint tells the lexer's cache.
+LineChange lineChangeOf(CHint::Code code)
+{
+    switch (code) {
+    case CHint::LineChanged:
+    case CHint::CharDeleted:
+    case CHint::DeletedInLine:
+        return LineChange::WithinLine;
+    case CHint::LinesChanged:
+    case CHint::MultiLineDeleted:
+        return LineChange::LinesFrom;
+    default: // settings, properties, reload, save, language files read again
+        return LineChange::Everything;
+    }
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -197,7 +213,7 @@ void CTextDoc::beforeUpdate(const CHint &hint)
     int lastVisible = -1;
     for (const CView *view : views())
         lastVisible = std::max(lastVisible, view->lastVisibleLine());
-    m_recoloured = lineStates().OnHint(hint.code, hint.line, hint.col, lastVisible);
+    m_recoloured = lineStates().OnChange(lineChangeOf(hint.code), hint.line, hint.col, lastVisible);
 }
 
 // ---- The file on disk -------------------------------------------------------------------------

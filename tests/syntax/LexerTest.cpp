@@ -165,7 +165,7 @@ TEST_F(LexerTest, RecolouringStopsAtTheFirstUnchangedState)
 
     // An edit that keeps the line's end state re-lexes that line only.
     doc.lines[4] = "dd";
-    CLineStateCache::Repaint r = doc.cache.OnHint(2, 4, 1, 6);
+    CLineStateCache::Repaint r = doc.cache.OnChange(LineChange::WithinLine, 4, 1, 6);
     EXPECT_EQ(doc.cache.LexCount(), 8u);
     EXPECT_EQ(r.line, 4);
     EXPECT_EQ(r.fromColumn, 0); // back to the start of the word
@@ -174,29 +174,29 @@ TEST_F(LexerTest, RecolouringStopsAtTheFirstUnchangedState)
 
     // Closing the comment early re-colours down to the first line whose end state is unchanged.
     doc.lines[1] = "/* x */";
-    r = doc.cache.OnHint(2, 1, 5, 6);
+    r = doc.cache.OnChange(LineChange::WithinLine, 1, 5, 6);
     EXPECT_EQ(r.lastLine, 3);
     EXPECT_EQ(doc.cache.LexCount(), 11u);
 
     // ...and never past the last visible line.
     doc.lines[1] = "/* x";
-    r = doc.cache.OnHint(2, 1, 4, 2);
+    r = doc.cache.OnChange(LineChange::WithinLine, 1, 4, 2);
     EXPECT_EQ(r.lastLine, 2);
     EXPECT_EQ(doc.cache.ValidIndex(), 2);
     EXPECT_TRUE(doc.cache.StateBefore(4).inBlockComment == 0);
     EXPECT_TRUE(doc.cache.StateBefore(3).inBlockComment);
 
     // Line insertions and deletions invalidate from the line; settings changes everything.
-    r = doc.cache.OnHint(4, 2, 0, 6);
+    r = doc.cache.OnChange(LineChange::LinesFrom, 2, 0, 6);
     EXPECT_TRUE(r.toEnd);
     EXPECT_EQ(doc.cache.ValidIndex(), 1);
-    r = doc.cache.OnHint(1, 0, 0, 6);
+    r = doc.cache.OnChange(LineChange::Everything, 0, 0, 6);
     EXPECT_TRUE(r.wholeView);
     EXPECT_EQ(doc.cache.ValidIndex(), -1);
 
     // A function character typed after a name repaints that name too.
     doc.lines[0] = "name (";
-    r = doc.cache.OnHint(2, 0, 5, 6);
+    r = doc.cache.OnChange(LineChange::WithinLine, 0, 5, 6);
     EXPECT_EQ(r.fromColumn, 0);
 }
 
