@@ -1,10 +1,12 @@
 #pragma once
 // What the two lexers share: the state numbers, the colour item each one shows, and the builder
 // of colour runs.
+#include "syntax/ColourItems.h"
 #include "syntax/Language.h"
 #include "syntax/Lexer.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace zephyrum {
 
@@ -41,10 +43,40 @@ enum State : int {
 // The longest word looked up; longer words are looked up by their start and coloured whole.
 constexpr std::size_t MaxWord = 39;
 
+// The colour item each state is drawn in.
 inline int ColourOf(int state)
 {
-    static constexpr int items[27] = {0, 2, 7, 8, 9, 15, 16, 5, 5, 4, 0, 6, 3, 3, 10, 10, 5, 13, 13, 12, 14, 12, 0, 20, 17, 18, 19};
-    return state >= 0 && state < 27 ? items[state] : 0;
+    static constexpr int items[] = {
+        CI_NORMAL_TEXT,        // Normal
+        CI_KEYWORD,            // Keyword
+        CI_USER1,              // User1
+        CI_USER2,              // User2
+        CI_USER3,              // User3
+        CI_FUNCTION,           // Function
+        CI_VARIABLE,           // Word
+        CI_STRINGS,            // String
+        CI_STRINGS,            // CharLit
+        CI_NUMBERS,            // Number
+        CI_NORMAL_TEXT,        // (10: none)
+        CI_OPERATOR,           // Operator
+        CI_COMMENT,            // BlockComment
+        CI_COMMENT,            // LineComment
+        CI_PREPROCESSOR,       // Prep
+        CI_PREPROCESSOR,       // PrepWord
+        CI_STRINGS,            // PrepQuote
+        CI_REGULAR_EXPRESSION, // Regex
+        CI_REGULAR_EXPRESSION, // Replacement
+        CI_REGEXP_DELIMITER,   // RegexOpen
+        CI_REGEXP_SPECIAL,     // RegexSpecial
+        CI_REGEXP_DELIMITER,   // RegexDelim
+        CI_NORMAL_TEXT,        // (22: none)
+        CI_ERROR,              // Error
+        CI_TAG_DELIMITER,      // TagDelim
+        CI_TAG_KEYWORD,        // TagKeyword
+        CI_TAG_ATTRIBUTE,      // TagAttribute
+    };
+    static_assert(std::size(items) == TagAttribute + 1);
+    return state >= 0 && state <= TagAttribute ? items[state] : CI_NORMAL_TEXT;
 }
 
 // Appends coloured bytes, joining neighbours of the same item.

@@ -116,7 +116,7 @@ TEST_F(LexerTest, StatesCarryOverLineEnds)
     runs("TestC", "s/a", {}, &end);
     EXPECT_EQ(end.continuingState, 17);
     EXPECT_EQ(end.regexDelimiter, '/');
-    EXPECT_EQ(end.regexExpectation, 2);
+    EXPECT_EQ(end.regexExpectation, RegexExpectation::SubstitutionKeyword);
     EXPECT_EQ(runs("TestC", "b/c/ x", end, &end), "0+1:13 1+1:12 2+1:13 3+1:12 4+1:0 5+1:16");
     // A regexp context at the end of one line opens a regexp at the start of the next.
     runs("TestC", "x =", {}, &end);
