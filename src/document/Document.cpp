@@ -67,6 +67,7 @@ void CDocument::removeView(CView *view)
 
 void CDocument::updateAllViews(const CHint &hint, CView *sender)
 {
+    beforeUpdate(hint);
     // A view may close itself in response; walk a copy.
     std::vector<CView *> views = m_views;
     for (CView *view : views)

@@ -40,6 +40,9 @@ public:
 
 protected:
     void notifyTitleChanged();
+    // Called with every hint before any view hears of it, so that what the document keeps for all
+    // its views follows the change once.
+    virtual void beforeUpdate(const CHint &) {}
 
 private:
     std::string m_pathName;

@@ -4,6 +4,7 @@
 #include "document/DocumentContext.h"
 #include "document/Hint.h"
 #include "document/UserPrompts.h"
+#include "document/View.h"
 #include "syntax/Language.h"
 
 #include <cerrno>
@@ -22,6 +23,22 @@ using zephyrum::strprintf;
 
 namespace {
 
+// What a hint tells the lexer's cache.
+LineChange lineChangeOf(HintCode code)
+{
+    switch (code) {
+    case HintLineChanged:
+    case HintCharDeleted:
+    case HintDeletedInLine:
+        return LineChange::WithinLine;
+    case HintLinesChanged:
+    case HintMultiLineDeleted:
+        return LineChange::LinesFrom;
+    default: // settings, properties, reload, save, language files read again
+        return LineChange::Everything;
+    }
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -38,7 +55,9 @@ bool createEmptyFile(const std::string &path)
 
 } // namespace
 
-CTextDoc::CTextDoc(std::int32_t tabSize, CDocumentContext *context) : m_tabSize(tabSize), m_context(context)
+CTextDoc::CTextDoc(std::int32_t tabSize, CDocumentContext *context)
+    : m_tabSize(tabSize), m_context(context),
+      m_lineStates([this] { return lineCount(); }, [this](int line) { return lineText(line); })
 {
 }
 
@@ -162,6 +181,22 @@ void CTextDoc::settingsChanged()
 void CTextDoc::syntaxReloaded()
 {
     updateAllViews(CHint(HintSyntaxReloaded));
+}
+
+CLineStateCache &CTextDoc::lineStates()
+{
+    if (m_lineStates.Language() != m_language)
+        m_lineStates.SetLanguage(m_language);
+    return m_lineStates;
+}
+
+void CTextDoc::beforeUpdate(const CHint &hint)
+{
+    // The cache is shared: lexing down to the lowest line shown covers every view at once.
+    int lastVisible = -1;
+    for (const CView *view : views())
+        lastVisible = std::max(lastVisible, view->lastVisibleLine());
+    m_recoloured = lineStates().OnChange(lineChangeOf(hint.code), hint.line, hint.col, lastVisible);
 }
 
 // ---- The file on disk -------------------------------------------------------------------------

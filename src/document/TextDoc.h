@@ -6,6 +6,7 @@
 #include "document/LineArray.h"
 #include "document/TextFile.h"
 #include "document/TextFormat.h"
+#include "syntax/LineStateCache.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,7 @@ public:
     std::int32_t lineCount() const { return m_lines.lineCount(); }
     std::string_view lineText(std::int32_t line) const { return m_lines.text(line); }
     std::int32_t lineLength(std::int32_t line) const { return m_lines.length(line); }
-    // The line's record, for its bookmark flag and lexer state.
+    // The line's record, for its bookmark flag.
     CTextLine &lineRecord(std::int32_t line) { return m_lines.line(line); }
     // The text of a range joined with the document's copy line ends (end line -1: to the end).
     std::string getText(const CTextRange &range) const { return m_lines.getText(range, m_format); }
@@ -73,6 +74,14 @@ public:
     void settingsChanged();
     // HintSyntaxReloaded to every view.
     void syntaxReloaded();
+
+    // ---- Colouring ----------------------------------------------------------------------------
+    // The lexer's end states of the lines, one cache for every view of the document, set to the
+    // document's language. It follows each hint once, before the views hear of it, re-colouring
+    // down to the last line that any view shows.
+    CLineStateCache &lineStates();
+    // What that re-colouring found for the hint being delivered: the lines the views repaint.
+    const CLineStateCache::Repaint &recoloured() const { return m_recoloured; }
 
     // ---- The file on disk ---------------------------------------------------------------------
     // Reads the file at path (offering to create it when it is missing) and takes its text, format
@@ -161,6 +170,7 @@ protected:
     void noteEdit();
     // Takes the loaded text as the document's new unmodified contents.
     void takeLoadedText(CLineArray &&lines, std::int32_t format);
+    void beforeUpdate(const CHint &hint) override;
     CLineArray m_lines;
 
 private:
@@ -172,6 +182,8 @@ private:
     CFileStamp m_fileStamp;
     std::shared_ptr<const CFtpProfile> m_ftpOrigin;
     std::string m_ftpHost;
+    CLineStateCache m_lineStates;
+    CLineStateCache::Repaint m_recoloured;
 
     StateId m_stateId = 0;
     StateId m_savedStateId = 0;

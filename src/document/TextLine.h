@@ -1,11 +1,9 @@
 #pragma once
-// One line of the buffer: its bytes without any line end, the bookmark flag and the colouring
-// lexer's state at the line's start. The record is 32 bytes and trivially copyable so the line
-// array can move lines with one memmove; the text either lives in storage the array adopted in one
-// block when a file was read (borrowed, never freed singly) or in the line's own heap block once
-// the line is edited. Only CLineArray changes the text.
-#include "syntax/LineState.h"
-
+// One line of the buffer: its bytes without any line end and the bookmark flag. The record is 16
+// bytes and trivially copyable so the line array can move lines with one memmove; the text either
+// lives in storage the array adopted in one block when a file was read (borrowed, never freed
+// singly) or in the line's own heap block once the line is edited. Only CLineArray changes the
+// text. The lexer's states live apart, in the document's CLineStateCache.
 #include <cstdint>
 #include <string_view>
 
@@ -22,9 +20,6 @@ public:
         m_capacityAndFlag = on ? (m_capacityAndFlag | BookmarkBit) : (m_capacityAndFlag & ~BookmarkBit);
     }
 
-    // The lexer's state at the start of this line; all zero for a new line.
-    CLineState state;
-
 private:
     friend class CLineArray;
     static constexpr std::uint32_t BookmarkBit = 0x80000000u;
@@ -37,6 +32,6 @@ private:
     std::uint32_t m_capacityAndFlag = 0; // owned capacity (0 = borrowed or none) and the bookmark bit
 };
 
-static_assert(sizeof(CTextLine) <= 32, "a line record must stay compact: one is kept per line");
+static_assert(sizeof(CTextLine) <= 16, "a line record must stay compact: one is kept per line");
 
 } // namespace zephyrum

@@ -18,6 +18,9 @@ public:
     virtual void onUpdate(const CHint &hint) = 0;
     // The document's title changed (modified mark, new path); frames show it.
     virtual void onTitleChanged() {}
+    // The last line the view shows, so that what the document works out for its views after a
+    // change reaches as far as any of them looks; -1 for a view that shows no lines.
+    virtual int lastVisibleLine() const { return -1; }
 
     CDocument *document() const { return m_document; }
 

@@ -65,293 +65,397 @@ bool isRegexState(int state)
     return state == Regex || state == Replacement || state == RegexOpen || state == RegexDelim;
 }
 
-} // namespace
+// The main lexer, for one line. Each byte either goes on with the token in hand (continueToken)
+// or, where a token may start, starts the next one (startToken and its steps); closeToken then
+// sees whether the byte ended a string, comment or literal.
+class CMainLexer {
+public:
+    CMainLexer(std::string_view text, const CLineState &in, const CLanguage &lang,
+               std::vector<CColourRun> *runs);
+    // Colours the line and gives the state at its end.
+    CLineState lex();
 
-CLineState LexMain(std::string_view text, const CLineState &in, const CLanguage &lang, std::vector<CColourRun> *runs)
+private:
+    // The keyword before asked for a regular expression: a regexp or a substitution.
+    bool afterRegexpKeyword() const
+    {
+        return m_expectation == RegexExpectation::RegexpKeyword ||
+               m_expectation == RegexExpectation::SubstitutionKeyword;
+    }
+    int numberAt(std::size_t i);
+
+    // False when a line comment starts: it takes the rest of the line.
+    bool continueToken(std::size_t i, unsigned char c, bool wasEscaped);
+    void afterRegexDelimiter(unsigned char c);
+    void startToken(std::size_t i, unsigned char c);
+    bool startPreprocessor(std::size_t i, unsigned char c, bool wordStart, bool claimed, int &number);
+    bool openRegex(unsigned char c);
+    void openBlockComment(int block);
+    void startNonWord(std::size_t i, unsigned char c, int number);
+    void startWord(std::size_t i, unsigned char c);
+    void punctuation(unsigned char c);
+    void closeToken(std::size_t i, unsigned char c, bool wasEscaped);
+    CLineState endState() const;
+
+    const std::string_view m_text;
+    const std::size_t m_n;
+    const CLanguage &m_lang;
+    const int m_escapeChar;
+    RunBuilder m_builder;
+
+    int m_state = Normal;
+    int m_commentIndex = 0;
+    RegexExpectation m_expectation = RegexExpectation::None;
+    int m_delim = 0; // the open regular expression's delimiter and its closing mate
+    int m_mate = 0;
+    int m_skip = 0; // bytes already classified with the token before
+    bool m_escaped = false;
+    bool m_prepQuoteMayFollow = false;
+    bool m_lineHasPrep = false;
+    std::ptrdiff_t m_marked = -1; // the opening character of a string, literal or quoted argument
+    bool m_kindKnown = false;
+    RegexText m_kind = RegexText::Bytes;
+    std::string m_folding;
+};
+
+CMainLexer::CMainLexer(std::string_view text, const CLineState &in, const CLanguage &lang,
+                       std::vector<CColourRun> *runs)
+    : m_text(text), m_n(text.size()), m_lang(lang), m_escapeChar(lang.EscapeChar()), m_builder(runs)
 {
-    int state = Normal;
-    int commentIndex = 0;
-    int expectation = 0;
-    int delim = 0, mate = 0;
     if (in.inBlockComment && in.blockCommentIndex >= 0 &&
         static_cast<std::size_t>(in.blockCommentIndex) < lang.BlockComments().size()) {
-        state = BlockComment;
-        commentIndex = in.blockCommentIndex;
+        m_state = BlockComment;
+        m_commentIndex = in.blockCommentIndex;
     } else if (in.stringContinues && lang.StringOpen() >= 0) {
-        state = String;
+        m_state = String;
     } else {
-        state = isRegexState(in.continuingState) ? in.continuingState : static_cast<int>(Normal);
-        expectation = in.regexExpectation <= 3 ? in.regexExpectation : 0;
-        delim = in.regexDelimiter;
-        mate = CLanguage::MateOf(delim);
+        m_state = isRegexState(in.continuingState) ? in.continuingState : static_cast<int>(Normal);
+        m_expectation = in.regexExpectation <= RegexExpectation::RegexpContext ? in.regexExpectation
+                                                                               : RegexExpectation::None;
+        m_delim = in.regexDelimiter;
+        m_mate = CLanguage::MateOf(m_delim);
     }
+}
 
-    const std::size_t n = text.size();
-    const int escapeChar = lang.EscapeChar();
-    int skip = 0;
-    bool escaped = false;
-    bool prepQuoteMayFollow = false;
-    bool lineHasPrep = false;
-    std::ptrdiff_t marked = -1; // the opening character of a string, literal or quoted argument
-    bool kindKnown = false;
-    RegexText kind = RegexText::Bytes;
-    std::string folding;
-    RunBuilder builder(runs);
-
-    auto numberAt = [&](std::size_t i) {
-        if (!kindKnown) {
-            kind = IsValidUtf8(text) ? RegexText::Utf8 : RegexText::Bytes;
-            kindKnown = true;
-        }
-        return lang.NumberAt(text, i, kind);
-    };
-
-    // A token begins at column i (state 0 or operator).
-    auto tokenStart = [&](std::size_t i, unsigned char c) {
-        state = Normal;
-        const bool wordStart = lang.IsWordStart(c);
-        if (!wordStart && !lang.MayStartToken(c)) {
-            if (!IsSpace(c)) {
-                expectation = lang.RegexpMayFollow(c) ? 3 : 0;
-                if (IsPunct(c))
-                    state = Operator;
-            }
-            return;
-        }
-        const int block = lang.BlockCommentAt(text, i);
-        const bool lineComment =
-            expectation != 1 && expectation != 2 && (lang.Comment0At(text, i) || lang.LineCommentAt(text, i));
-        int number = -1;
-        if (c == lang.PreprocessorChar()) {
-            bool claimed = block >= 0 || lineComment;
-            if (!claimed && !wordStart) {
-                number = numberAt(i);
-                claimed = number > 0 || c == lang.StringOpen() || c == lang.CharOpen();
-            }
-            if (!claimed) {
-                lineHasPrep = true;
-                state = Prep;
-                return;
-            }
-        }
-        if (prepQuoteMayFollow && c == lang.PrepQuoteOpen()) {
-            prepQuoteMayFollow = false;
-            state = PrepQuote;
-            marked = static_cast<std::ptrdiff_t>(i);
-            return;
-        }
-        if (((expectation == 1 || expectation == 2) && lang.IsRegexDelimiter(c)) ||
-            (expectation == 3 && static_cast<int>(c) == lang.FirstRegexDelimiter())) {
-            state = RegexOpen;
-            delim = c;
-            mate = CLanguage::MateOf(c);
-            if (expectation == 1)
-                expectation = 0;
-            return;
-        }
-        if (block >= 0) {
-            const CBlockComment &pair = lang.BlockComments()[static_cast<std::size_t>(block)];
-            state = BlockComment;
-            commentIndex = block;
-            expectation = 0;
-            // The end token may not overlap the start token: "/*/" stays a comment.
-            skip = static_cast<int>(pair.start.size() + pair.end.size()) - 1;
-            return;
-        }
-        if (lineComment) {
-            state = LineComment;
-            expectation = 0;
-            return;
-        }
-        if (!wordStart) {
-            if (number < 0)
-                number = numberAt(i);
-            if (number > 0) {
-                state = Number;
-                skip = number - 1;
-                return;
-            }
-            if (c == lang.StringOpen()) {
-                state = String;
-                expectation = 0;
-                marked = static_cast<std::ptrdiff_t>(i);
-                return;
-            }
-            if (c == lang.CharOpen()) {
-                state = CharLit;
-                expectation = 0;
-                marked = static_cast<std::ptrdiff_t>(i);
-                return;
-            }
-            // Listed words that do not begin like a word ("@end", "<?php") are found as prefixes.
-            for (int list = 0; list < 4; ++list) {
-                if (int length = lang.PrefixAt(list, text, i)) {
-                    state = Keyword + list;
-                    skip = length - 1;
-                    expectation = 0;
-                    return;
-                }
-            }
-            if (!IsSpace(c)) {
-                expectation = lang.RegexpMayFollow(c) ? 3 : 0;
-                if (IsPunct(c))
-                    state = Operator;
-            }
-            return;
-        }
-        // A word: this character and the in-word characters after it.
-        std::size_t end = i + 1;
-        while (end < n && lang.IsInWord(static_cast<unsigned char>(text[end])))
-            ++end;
-        const std::size_t length = std::min(end - i, MaxWord);
-        const std::string_view word = lang.Folded(text.substr(i, length), folding);
-        const std::uint16_t flags = lang.WordFlags(word);
-        expectation = (flags & CLanguage::InExpectRegexp) ? 3 : 0;
-        int prefix = 0;
-        if (flags & CLanguage::InKeywords) {
-            state = Keyword;
-            if (flags & CLanguage::InRegexpKeywords)
-                expectation = 1;
-            if (flags & CLanguage::InRegsubKeywords)
-                expectation = 2;
-        } else if (flags & CLanguage::InUser1) {
-            state = User1;
-        } else if (flags & CLanguage::InUser2) {
-            state = User2;
-        } else if (flags & CLanguage::InUser3) {
-            state = User3;
-        } else if (flags & CLanguage::InNormal) {
-            state = Normal;
-        } else if ((prefix = lang.PrefixAt(0, text, i)) > 0) {
-            state = Keyword;
-        } else if ((prefix = lang.PrefixAt(1, text, i)) > 0) {
-            state = User1;
-        } else if ((prefix = lang.PrefixAt(2, text, i)) > 0) {
-            state = User2;
-        } else if ((prefix = lang.PrefixAt(3, text, i)) > 0) {
-            state = User3;
-        } else if (lineHasPrep) {
-            state = Word;
-        } else {
-            std::size_t next = end;
-            while (next < n && IsBlank(static_cast<unsigned char>(text[next])))
-                ++next;
-            if (next < n && static_cast<unsigned char>(text[next]) == lang.FunctionChar()) {
-                state = Function;
-            } else if (length >= 2 || IsLetter(c) || IsDigit(c)) {
-                state = Word;
-            } else {
-                state = IsPunct(c) ? Operator : Normal;
-                return;
-            }
-        }
-        // The rest of the word (or listed prefix) is already classified.
-        skip = prefix > 0 ? prefix - 1 : static_cast<int>(length) - 1;
-    };
-
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool wasEscaped = escaped;
-        escaped = false;
-        if (skip > 0) {
-            --skip;
+CLineState CMainLexer::lex()
+{
+    for (std::size_t i = 0; i < m_n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(m_text[i]);
+        const bool wasEscaped = m_escaped;
+        m_escaped = false;
+        if (m_skip > 0) {
+            --m_skip;
         } else if (IsControl(c)) {
-            if (isWordLike(state))
-                state = Normal;
-        } else {
-            if (state == Number || (state >= Keyword && state <= Word && !lang.IsInWord(c)))
-                state = Normal;
-            switch (state) {
-            case Normal:
-            case Operator:
-                tokenStart(i, c);
-                if (state == LineComment) {
-                    // Nothing ends a line comment but the line end.
-                    builder.Add(static_cast<int>(i), ColourOf(LineComment));
-                    i = n;
-                    continue;
-                }
-                break;
-            case Prep:
-                if (lang.IsWordStart(c))
-                    state = PrepWord;
-                break;
-            case PrepWord:
-                if (!lang.IsInWord(c)) {
-                    prepQuoteMayFollow = true;
-                    state = IsPunct(c) ? Operator : Normal;
-                }
-                break;
-            case Regex:
-            case Replacement:
-                if (static_cast<int>(c) == mate && !wasEscaped)
-                    state = RegexDelim;
-                break;
-            case RegexOpen:
-                state = static_cast<int>(c) == mate ? RegexDelim : Regex;
-                break;
-            case RegexDelim:
-                if (expectation == 2) {
-                    // A substitution goes on with its replacement.
-                    if (mate != delim) {
-                        if (static_cast<int>(c) != delim) {
-                            expectation = 0;
-                            state = Replacement;
-                        }
-                    } else {
-                        expectation = 0;
-                        state = static_cast<int>(c) == delim ? RegexDelim : Replacement;
-                    }
-                } else {
-                    state = IsPunct(c) ? Operator : Normal;
-                }
-                break;
-            default:
-                break;
-            }
+            if (isWordLike(m_state))
+                m_state = Normal;
+        } else if (!continueToken(i, c, wasEscaped)) {
+            // Nothing ends a line comment but the line end.
+            m_builder.Add(static_cast<int>(i), ColourOf(LineComment));
+            break;
         }
-
-        int item = ColourOf(state);
-        if ((state == Regex || state == Replacement) && !wasEscaped && lang.IsRegexSpecial(c))
+        int item = ColourOf(m_state);
+        if ((m_state == Regex || m_state == Replacement) && !wasEscaped && m_lang.IsRegexSpecial(c))
             item = ColourOf(RegexSpecial);
-        builder.Add(static_cast<int>(i), item);
-
-        const auto here = static_cast<std::ptrdiff_t>(i);
-        switch (state) {
-        case String:
-            if (static_cast<int>(c) == lang.StringClose() && here != marked && !wasEscaped)
-                state = Normal;
-            break;
-        case CharLit:
-            if (static_cast<int>(c) == lang.CharClose() && here != marked && !wasEscaped)
-                state = Normal;
-            break;
-        case BlockComment:
-            if (skip == 0 && lang.BlockCommentEndsAt(commentIndex, text, i))
-                state = Normal;
-            break;
-        case PrepQuote:
-            if (static_cast<int>(c) == lang.PrepQuoteClose() && here != marked)
-                state = Normal;
-            break;
-        default:
-            break;
-        }
-        if ((state == String || state == CharLit || state == Regex || state == Replacement) &&
-            static_cast<int>(c) == escapeChar && !wasEscaped)
-            escaped = true;
+        m_builder.Add(static_cast<int>(i), item);
+        closeToken(i, c, wasEscaped);
     }
-    builder.Finish(static_cast<int>(n));
+    m_builder.Finish(static_cast<int>(m_n));
+    return endState();
+}
 
+int CMainLexer::numberAt(std::size_t i)
+{
+    if (!m_kindKnown) {
+        m_kind = IsValidUtf8(m_text) ? RegexText::Utf8 : RegexText::Bytes;
+        m_kindKnown = true;
+    }
+    return m_lang.NumberAt(m_text, i, m_kind);
+}
+
+bool CMainLexer::continueToken(std::size_t i, unsigned char c, bool wasEscaped)
+{
+    if (m_state == Number || (m_state >= Keyword && m_state <= Word && !m_lang.IsInWord(c)))
+        m_state = Normal;
+    switch (m_state) {
+    case Normal:
+    case Operator:
+        startToken(i, c);
+        return m_state != LineComment;
+    case Prep:
+        if (m_lang.IsWordStart(c))
+            m_state = PrepWord;
+        break;
+    case PrepWord:
+        if (!m_lang.IsInWord(c)) {
+            m_prepQuoteMayFollow = true;
+            m_state = IsPunct(c) ? Operator : Normal;
+        }
+        break;
+    case Regex:
+    case Replacement:
+        if (static_cast<int>(c) == m_mate && !wasEscaped)
+            m_state = RegexDelim;
+        break;
+    case RegexOpen:
+        m_state = static_cast<int>(c) == m_mate ? RegexDelim : Regex;
+        break;
+    case RegexDelim:
+        afterRegexDelimiter(c);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// The byte after a closing delimiter: a substitution goes on with its replacement, anything else
+// is done.
+void CMainLexer::afterRegexDelimiter(unsigned char c)
+{
+    if (m_expectation != RegexExpectation::SubstitutionKeyword) {
+        m_state = IsPunct(c) ? Operator : Normal;
+    } else if (m_mate != m_delim) {
+        // Bracketing delimiters: the replacement has delimiters of its own ("s{a}{b}").
+        if (static_cast<int>(c) != m_delim) {
+            m_expectation = RegexExpectation::None;
+            m_state = Replacement;
+        }
+    } else {
+        m_expectation = RegexExpectation::None;
+        m_state = static_cast<int>(c) == m_delim ? RegexDelim : Replacement;
+    }
+}
+
+// A token may start at column i (after normal text or an operator).
+void CMainLexer::startToken(std::size_t i, unsigned char c)
+{
+    m_state = Normal;
+    const bool wordStart = m_lang.IsWordStart(c);
+    if (!wordStart && !m_lang.MayStartToken(c)) {
+        punctuation(c);
+        return;
+    }
+    const int block = m_lang.BlockCommentAt(m_text, i);
+    const bool lineComment =
+        !afterRegexpKeyword() && (m_lang.Comment0At(m_text, i) || m_lang.LineCommentAt(m_text, i));
+    int number = -1;
+    if (c == m_lang.PreprocessorChar() &&
+        startPreprocessor(i, c, wordStart, block >= 0 || lineComment, number))
+        return;
+    if (m_prepQuoteMayFollow && c == m_lang.PrepQuoteOpen()) {
+        m_prepQuoteMayFollow = false;
+        m_state = PrepQuote;
+        m_marked = static_cast<std::ptrdiff_t>(i);
+        return;
+    }
+    if (openRegex(c))
+        return;
+    if (block >= 0) {
+        openBlockComment(block);
+        return;
+    }
+    if (lineComment) {
+        m_state = LineComment;
+        m_expectation = RegexExpectation::None;
+        return;
+    }
+    if (wordStart)
+        startWord(i, c);
+    else
+        startNonWord(i, c, number);
+}
+
+// The preprocessor character starts a directive unless a comment, number, string or character
+// literal claims it; a number found on the way is kept for startNonWord.
+bool CMainLexer::startPreprocessor(std::size_t i, unsigned char c, bool wordStart, bool claimed, int &number)
+{
+    if (!claimed && !wordStart) {
+        number = numberAt(i);
+        claimed = number > 0 || c == m_lang.StringOpen() || c == m_lang.CharOpen();
+    }
+    if (claimed)
+        return false;
+    m_lineHasPrep = true;
+    m_state = Prep;
+    return true;
+}
+
+// Where a regular expression is expected, its delimiter opens one.
+bool CMainLexer::openRegex(unsigned char c)
+{
+    const bool opens = (afterRegexpKeyword() && m_lang.IsRegexDelimiter(c)) ||
+                       (m_expectation == RegexExpectation::RegexpContext &&
+                        static_cast<int>(c) == m_lang.FirstRegexDelimiter());
+    if (!opens)
+        return false;
+    m_state = RegexOpen;
+    m_delim = c;
+    m_mate = CLanguage::MateOf(c);
+    if (m_expectation == RegexExpectation::RegexpKeyword)
+        m_expectation = RegexExpectation::None;
+    return true;
+}
+
+void CMainLexer::openBlockComment(int block)
+{
+    const CBlockComment &pair = m_lang.BlockComments()[static_cast<std::size_t>(block)];
+    m_state = BlockComment;
+    m_commentIndex = block;
+    m_expectation = RegexExpectation::None;
+    // The end token may not overlap the start token: "/*/" stays a comment.
+    m_skip = static_cast<int>(pair.start.size() + pair.end.size()) - 1;
+}
+
+// A token that does not begin like a word: a number, a string or character literal, a listed
+// word with a prefix of its own, or punctuation.
+void CMainLexer::startNonWord(std::size_t i, unsigned char c, int number)
+{
+    if (number < 0)
+        number = numberAt(i);
+    if (number > 0) {
+        m_state = Number;
+        m_skip = number - 1;
+        return;
+    }
+    if (c == m_lang.StringOpen()) {
+        m_state = String;
+        m_expectation = RegexExpectation::None;
+        m_marked = static_cast<std::ptrdiff_t>(i);
+        return;
+    }
+    if (c == m_lang.CharOpen()) {
+        m_state = CharLit;
+        m_expectation = RegexExpectation::None;
+        m_marked = static_cast<std::ptrdiff_t>(i);
+        return;
+    }
+    // Listed words that do not begin like a word ("@end", "<?php") are found as prefixes.
+    for (int list = 0; list < 4; ++list) {
+        if (int length = m_lang.PrefixAt(list, m_text, i)) {
+            m_state = Keyword + list;
+            m_skip = length - 1;
+            m_expectation = RegexExpectation::None;
+            return;
+        }
+    }
+    punctuation(c);
+}
+
+// A word: this character and the in-word characters after it, classified as a whole.
+void CMainLexer::startWord(std::size_t i, unsigned char c)
+{
+    std::size_t end = i + 1;
+    while (end < m_n && m_lang.IsInWord(static_cast<unsigned char>(m_text[end])))
+        ++end;
+    const std::size_t length = std::min(end - i, MaxWord);
+    const std::string_view word = m_lang.Folded(m_text.substr(i, length), m_folding);
+    const std::uint16_t flags = m_lang.WordFlags(word);
+    m_expectation =
+        (flags & CLanguage::InExpectRegexp) ? RegexExpectation::RegexpContext : RegexExpectation::None;
+    int prefix = 0;
+    if (flags & CLanguage::InKeywords) {
+        m_state = Keyword;
+        if (flags & CLanguage::InRegexpKeywords)
+            m_expectation = RegexExpectation::RegexpKeyword;
+        if (flags & CLanguage::InRegsubKeywords)
+            m_expectation = RegexExpectation::SubstitutionKeyword;
+    } else if (flags & CLanguage::InUser1) {
+        m_state = User1;
+    } else if (flags & CLanguage::InUser2) {
+        m_state = User2;
+    } else if (flags & CLanguage::InUser3) {
+        m_state = User3;
+    } else if (flags & CLanguage::InNormal) {
+        m_state = Normal;
+    } else if ((prefix = m_lang.PrefixAt(0, m_text, i)) > 0) {
+        m_state = Keyword;
+    } else if ((prefix = m_lang.PrefixAt(1, m_text, i)) > 0) {
+        m_state = User1;
+    } else if ((prefix = m_lang.PrefixAt(2, m_text, i)) > 0) {
+        m_state = User2;
+    } else if ((prefix = m_lang.PrefixAt(3, m_text, i)) > 0) {
+        m_state = User3;
+    } else if (m_lineHasPrep) {
+        m_state = Word;
+    } else {
+        std::size_t next = end;
+        while (next < m_n && IsBlank(static_cast<unsigned char>(m_text[next])))
+            ++next;
+        if (next < m_n && static_cast<unsigned char>(m_text[next]) == m_lang.FunctionChar()) {
+            m_state = Function;
+        } else if (length >= 2 || IsLetter(c) || IsDigit(c)) {
+            m_state = Word;
+        } else {
+            m_state = IsPunct(c) ? Operator : Normal;
+            return;
+        }
+    }
+    // The rest of the word (or listed prefix) is already classified.
+    m_skip = prefix > 0 ? prefix - 1 : static_cast<int>(length) - 1;
+}
+
+// Anything else: blanks leave the expectation alone; other characters may let a regular
+// expression follow; punctuation is an operator. Inline: most bytes of a line pass through here.
+inline void CMainLexer::punctuation(unsigned char c)
+{
+    if (IsSpace(c))
+        return;
+    m_expectation = m_lang.RegexpMayFollow(c) ? RegexExpectation::RegexpContext : RegexExpectation::None;
+    if (IsPunct(c))
+        m_state = Operator;
+}
+
+// After the byte is coloured: whether it closed the string, literal or comment in hand, and
+// whether it escapes the next one.
+void CMainLexer::closeToken(std::size_t i, unsigned char c, bool wasEscaped)
+{
+    const auto here = static_cast<std::ptrdiff_t>(i);
+    switch (m_state) {
+    case String:
+        if (static_cast<int>(c) == m_lang.StringClose() && here != m_marked && !wasEscaped)
+            m_state = Normal;
+        break;
+    case CharLit:
+        if (static_cast<int>(c) == m_lang.CharClose() && here != m_marked && !wasEscaped)
+            m_state = Normal;
+        break;
+    case BlockComment:
+        if (m_skip == 0 && m_lang.BlockCommentEndsAt(m_commentIndex, m_text, i))
+            m_state = Normal;
+        break;
+    case PrepQuote:
+        if (static_cast<int>(c) == m_lang.PrepQuoteClose() && here != m_marked)
+            m_state = Normal;
+        break;
+    default:
+        break;
+    }
+    if ((m_state == String || m_state == CharLit || m_state == Regex || m_state == Replacement) &&
+        static_cast<int>(c) == m_escapeChar && !wasEscaped)
+        m_escaped = true;
+}
+
+// What the next line continues from: an open comment or string, else the regular expression
+// expectation and an unfinished regular expression.
+CLineState CMainLexer::endState() const
+{
     CLineState out;
-    if (!CarryCommentOrString(out, state, commentIndex, text, lang)) {
-        out.regexExpectation = static_cast<std::uint16_t>(expectation);
-        if (isRegexState(state)) {
-            out.continuingState = static_cast<std::int16_t>(state);
-            out.regexDelimiter = static_cast<std::uint8_t>(delim);
+    if (!CarryCommentOrString(out, m_state, m_commentIndex, m_text, m_lang)) {
+        out.regexExpectation = m_expectation;
+        if (isRegexState(m_state)) {
+            out.continuingState = static_cast<std::int16_t>(m_state);
+            out.regexDelimiter = static_cast<std::uint8_t>(m_delim);
         }
     }
     return out;
+}
+
+} // namespace
+
+CLineState LexMain(std::string_view text, const CLineState &in, const CLanguage &lang,
+                   std::vector<CColourRun> *runs)
+{
+    return CMainLexer(text, in, lang, runs).lex();
 }
 
 } // namespace lexer

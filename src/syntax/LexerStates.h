@@ -6,6 +6,7 @@
 #include "syntax/Lexer.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace zephyrum {
 
@@ -42,9 +43,10 @@ enum State : int {
 // The longest word looked up; longer words are looked up by their start and coloured whole.
 constexpr std::size_t MaxWord = 39;
 
+// The colour item each state is drawn in.
 inline int ColourOf(int state)
 {
-    static constexpr ColourIndex items[27] = {
+    static constexpr ColourIndex items[] = {
         CI_NORMAL_TEXT,        // Normal
         CI_KEYWORD,            // Keyword
         CI_USER1,              // User1
@@ -55,7 +57,7 @@ inline int ColourOf(int state)
         CI_STRINGS,            // String
         CI_STRINGS,            // CharLit
         CI_NUMBERS,            // Number
-        CI_NORMAL_TEXT,        // (no state 10)
+        CI_NORMAL_TEXT,        // (10: none)
         CI_OPERATOR,           // Operator
         CI_COMMENT,            // BlockComment
         CI_COMMENT,            // LineComment
@@ -67,13 +69,14 @@ inline int ColourOf(int state)
         CI_REGEXP_DELIMITER,   // RegexOpen
         CI_REGEXP_SPECIAL,     // RegexSpecial
         CI_REGEXP_DELIMITER,   // RegexDelim
-        CI_NORMAL_TEXT,        // (no state 22)
+        CI_NORMAL_TEXT,        // (22: none)
         CI_ERROR,              // Error
         CI_TAG_DELIMITER,      // TagDelim
         CI_TAG_KEYWORD,        // TagKeyword
         CI_TAG_ATTRIBUTE,      // TagAttribute
     };
-    return state >= 0 && state < 27 ? items[state] : CI_NORMAL_TEXT;
+    static_assert(std::size(items) == TagAttribute + 1);
+    return state >= 0 && state <= TagAttribute ? items[state] : CI_NORMAL_TEXT;
 }
 
 // Appends coloured bytes, joining neighbours of the same item.

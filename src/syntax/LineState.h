@@ -1,16 +1,25 @@
 #pragma once
-// The colouring lexer's state at a line boundary, kept on every line of the buffer. It is a small
-// value: the tag name is interned, so a line pays 16 bytes for its state whatever the name.
+// The colouring lexer's state at a line boundary, kept for every line in the document's cache. It
+// is a small value: the tag name is interned, so a line pays 16 bytes for its state whatever the
+// name.
 #include <cstdint>
 #include <string_view>
 
 namespace zephyrum {
 
+// Whether a regular expression may open at the next token.
+enum class RegexExpectation : std::uint16_t {
+    None = 0,
+    RegexpKeyword = 1,       // after a regexp keyword: any regexp delimiter opens one
+    SubstitutionKeyword = 2, // after a substitution keyword: a pattern and its replacement follow
+    RegexpContext = 3,       // after what a regexp may follow: only the first regexp delimiter opens one
+};
+
 class CLineState {
 public:
     std::uint8_t inBlockComment = 0;    // inside a block comment
     std::uint8_t stringContinues = 0;   // a string runs on past the line end
-    std::uint16_t regexExpectation = 0; // 0 none, 1 after a regexp keyword, 2 after a substitution keyword, 3 after a regexp context
+    RegexExpectation regexExpectation = RegexExpectation::None;
     std::int16_t continuingState = 0;   // the lexer state carried over when a line ends inside a regular expression
     std::uint8_t regexDelimiter = 0;    // the delimiter of the open regular expression
     std::int16_t blockCommentIndex = 0; // which comment pair of the language is open

@@ -81,15 +81,12 @@ int CLineStateCache::Recolour(int line, int lastVisible)
     return last;
 }
 
-CLineStateCache::Repaint CLineStateCache::OnHint(int hint, int line, int col, int lastVisible)
+CLineStateCache::Repaint CLineStateCache::OnChange(LineChange change, int line, int col, int lastVisible)
 {
     Repaint r;
     const int count = m_lineCount();
-    switch (hint) {
-    case 2: // a line changed from a column
-    case 3: // a character deleted
-    case 6: // a deletion within one line
-    {
+    switch (change) {
+    case LineChange::WithinLine: {
         if (line < 0 || line >= count) {
             r.wholeView = true;
             m_valid = -1;
@@ -115,8 +112,7 @@ CLineStateCache::Repaint CLineStateCache::OnHint(int hint, int line, int col, in
         r.lastLine = Recolour(line, lastVisible);
         break;
     }
-    case 4: // lines changed from a line on
-    case 5: // lines deleted after a line
+    case LineChange::LinesFrom:
         // Line numbers below have moved: nothing stored from here on can be trusted. The lines are
         // lexed again as they are drawn.
         r.line = std::max(line, 0);
@@ -124,7 +120,7 @@ CLineStateCache::Repaint CLineStateCache::OnHint(int hint, int line, int col, in
         r.toEnd = true;
         InvalidateFrom(r.line);
         break;
-    default: // settings, language, reload, save, syntax files reloaded, general update
+    case LineChange::Everything:
         r.wholeView = true;
         m_valid = -1;
         break;

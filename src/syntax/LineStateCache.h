@@ -1,9 +1,9 @@
 #pragma once
-// A view's cache of lexer end states, one per line, with the index of the last line whose stored
-// state is valid. Lines are lexed lazily: drawing line n costs only the lines since the last valid
-// one, and after an edit re-colouring stops at the first line whose end state did not change and
-// never goes past the last visible line. Knows no toolkit: the view tells it about hints and asks
-// it what to repaint.
+// A document's cache of lexer end states, one per line, with the index of the last line whose
+// stored state is valid; all views of the document share it. Lines are lexed lazily: drawing line
+// n costs only the lines since the last valid one, and after an edit re-colouring stops at the
+// first line whose end state did not change and never goes past the last visible line. Knows no
+// toolkit: the document tells it about each change and the views ask it what to repaint.
 #include "syntax/Lexer.h"
 
 #include <cstdint>
@@ -14,6 +14,13 @@
 namespace zephyrum {
 
 class CLanguage;
+
+// What an edit did to the lines, as far as stored lexer states care.
+enum class LineChange {
+    WithinLine, // one line's text changed from a column on; no line came or went
+    LinesFrom,  // lines were inserted, removed, split or joined from this line on
+    Everything, // the whole text, the language or the settings changed
+};
 
 class CLineStateCache {
 public:
@@ -39,7 +46,7 @@ public:
     // need repainting); L - 1 when there is no language.
     int Recolour(int line, int lastVisible);
 
-    // What a view repaints for an update hint.
+    // What a view repaints after a change.
     struct Repaint {
         bool wholeView = false;
         int line = -1;       // the edited line, repainted from `fromColumn`...
@@ -47,8 +54,9 @@ public:
         int lastLine = -1;   // ...and the lines after it up to this one
         bool toEnd = false;  // everything below `line` as well
     };
-    // hint: the update hint code; line and col as the hint gives them.
-    Repaint OnHint(int hint, int line, int col, int lastVisible);
+    // Drops the states the change at (line, col) made invalid; a change within a line is
+    // re-coloured at once, down to lastVisible at most.
+    Repaint OnChange(LineChange change, int line, int col, int lastVisible);
 
     // How many lines were lexed so far (to check that work is not repeated).
     std::uint64_t LexCount() const { return m_lexCount; }

@@ -65,9 +65,7 @@ void CTextView::refuse()
 
 CTextView::CTextView(CTextDoc *doc, CEditorContext &context, QWidget *parent)
     : QAbstractScrollArea(parent), m_context(context), m_doc(doc),
-      m_edit(std::make_unique<CEditCommands>(*doc, *this)),
-      m_states(std::make_unique<CLineStateCache>([doc] { return doc->lineCount(); },
-                                                 [doc](int line) { return doc->lineText(line); })), m_prompts(std::make_unique<ViewPrompts>(this))
+      m_edit(std::make_unique<CEditCommands>(*doc, *this)), m_prompts(std::make_unique<ViewPrompts>(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -77,7 +75,6 @@ CTextView::CTextView(CTextDoc *doc, CEditorContext &context, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
 
     m_doc->addView(this);
-    m_states->SetLanguage(m_doc->language());
     m_edit->readOnly = [this] { return isReadOnly(); };
     m_edit->refuse = [] { refuse(); };
 
@@ -458,20 +455,19 @@ int CTextView::lastVisibleLine() const
 
 bool CTextView::hasLanguage() const
 {
-    return m_states->Language() != nullptr;
+    return m_doc->lineStates().Language() != nullptr;
 }
 
 void CTextView::onUpdate(const CHint &hint)
 {
+    // The document has re-coloured for every view already; this view repaints what changed.
+    const CLineStateCache::Repaint r = m_doc->recoloured();
     m_edit->history().onHint(
         hint, static_cast<std::int32_t>(std::min<std::uint32_t>(preferences().undoMax, kMaxUndo)));
     if (hint.code == HintSettingsChanged || hint.code == HintSyntaxReloaded) {
         applyPreferences();
     }
-    if (m_states->Language() != m_doc->language())
-        m_states->SetLanguage(m_doc->language());
     updateScrollSizes();
-    const CLineStateCache::Repaint r = m_states->OnHint(hint.code, hint.line, hint.col, lastVisibleLine());
     if (r.wholeView) {
         viewport()->update();
     } else if (r.line >= 0) {

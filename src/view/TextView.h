@@ -40,7 +40,6 @@ namespace zephyrum {
 class CEditorContext;
 class CTextDoc;
 class CEditCommands;
-class CLineStateCache;
 
 class CTextView : public QAbstractScrollArea, public CView, public CViewState, public zephyrum::CCommandTarget {
     Q_OBJECT
@@ -69,8 +68,6 @@ public:
     // ---- Language -------------------------------------------------------------------------------
     // The document's language took effect (colouring, word characters, mates).
     bool hasLanguage() const;
-    // The view's lexer state cache (for measuring).
-    const CLineStateCache &lineStates() const { return *m_states; }
 
     // ---- Geometry ---------------------------------------------------------------------------------
     const zephyrum::CViewGeometry &geometry() const { return m_geo; }
@@ -109,6 +106,7 @@ public:
     // ---- CView / CViewState -----------------------------------------------------------------------
     void onUpdate(const CHint &hint) override;
     void onTitleChanged() override;
+    int lastVisibleLine() const override;
     void setCaret(CTextPos caret) override;
     void setSelection(CTextRange range) override;
     void scrollCaretIntoView() override;
@@ -213,7 +211,6 @@ private:
     bool isWordChar(char32_t code) const;
     // The mate of the construct at `at` within lines [first, last]: the construct and its mate.
     std::optional<std::pair<CTextRange, CTextRange>> findMate(CTextPos at, int first, int last) const;
-    int lastVisibleLine() const;
     CTextRange lineRange(int line) const;
 
     // Bracket-mate highlight.
@@ -222,7 +219,6 @@ private:
     CEditorContext &m_context;
     CTextDoc *m_doc;
     std::unique_ptr<CEditCommands> m_edit;
-    std::unique_ptr<CLineStateCache> m_states;
     std::unique_ptr<CUserPrompts> m_prompts;
     ViewOptions m_options;
     zephyrum::CViewGeometry m_geo;

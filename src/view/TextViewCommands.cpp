@@ -16,7 +16,6 @@
 #include "view/QtClipboard.h"
 #include "document/ClipboardTransfer.h"
 #include "document/MacroStore.h"
-#include "syntax/LineStateCache.h"
 #include "syntax/MateSearch.h"
 
 #include <QApplication>
@@ -167,7 +166,7 @@ void CTextView::nextBookmark()
 
 std::optional<std::pair<CTextRange, CTextRange>> CTextView::findMate(CTextPos at, int first, int last) const
 {
-    const CLanguage *language = m_states->Language();
+    const CLanguage *language = m_doc->lineStates().Language();
     if (!language || m_doc->lineCount() == 0)
         return std::nullopt;
     CMate mate;

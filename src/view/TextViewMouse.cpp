@@ -8,7 +8,6 @@
 #include "document/TextDoc.h"
 #include "editor/WordBoundaries.h"
 #include "syntax/Language.h"
-#include "syntax/LineStateCache.h"
 
 #include <cctype>
 
@@ -26,7 +25,7 @@ constexpr int TrackDelayMs = 80; // mouse moves this soon after a press are jitt
 
 bool CTextView::isWordChar(char32_t code) const
 {
-    const CLanguage *language = m_states->Language();
+    const CLanguage *language = m_doc->lineStates().Language();
     if (language && code < 0x80)
         return language->IsWordStart(static_cast<unsigned char>(code)) || language->IsInWord(static_cast<unsigned char>(code));
     if (code < 0x80)

@@ -5,7 +5,6 @@
 #include "base/DisplayColumns.h"
 #include "editor/DisplayRuns.h"
 #include "document/TextDoc.h"
-#include "syntax/LineStateCache.h"
 
 #include <QPaintEvent>
 #include <QGlyphRun>
@@ -45,7 +44,7 @@ public:
         in.text = text;
         in.hasLanguage = v.hasLanguage();
         if (in.hasLanguage)
-            v.m_states->LexLine(line, &in.spans);
+            v.m_doc->lineStates().LexLine(line, &in.spans);
         if (v.CViewState::hasSelection()) {
             const CTextRange s = v.CViewState::selection();
             if (line >= s.start.line && line <= s.end.line) {

@@ -170,19 +170,17 @@ TEST(LineArray, RangesNormaliseAndContain)
     EXPECT_FALSE((CTextRange{{1, 1}, {1, 1}}).contains({1, 1}));
 }
 
-TEST(LineArray, BookmarkAndStateSurviveEditsOfTheLine)
+TEST(LineArray, BookmarkSurvivesEditsOfTheLine)
 {
     CLineArray a;
     fill(a, {"abc", "def"});
     a.line(0).setBookmarked(true);
-    CLineState st;
-    st.inBlockComment = 1;
-    a.line(1).state = st;
+    a.line(1).setBookmarked(true);
     a.insertChar('x', 0, 3);
     a.splitLine(0, 1);
     EXPECT_TRUE(a.line(0).bookmarked());
     EXPECT_FALSE(a.line(1).bookmarked());
-    EXPECT_EQ(a.line(2).state, st);
+    EXPECT_TRUE(a.line(2).bookmarked());
     EXPECT_EQ(a.text(0), "a");
 }
 

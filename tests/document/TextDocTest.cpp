@@ -1,6 +1,8 @@
 #include "document/Hint.h"
 #include "document/TextDoc.h"
 #include "document/View.h"
+#include "support/TestPaths.h"
+#include "syntax/LanguageMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,52 @@ TEST(TextDoc, EditOperationsSendTheirHints)
                                           {4, 0, 0, 0}, {4, 0, 0, 0}, {2, 0, 0, 0}, {6, 0, 1, 3},
                                           {5, 0, 1, 3}}));
     EXPECT_EQ(doc.getText({{0, 0}, {-1, 0}}), "zz\r\naef");
+}
+
+// A view that shows the lines down to `last` and keeps the repaint each hint brought it.
+struct ShowingView : CView {
+    explicit ShowingView(int last) : last(last) {}
+    int last;
+    std::vector<CLineStateCache::Repaint> repaints;
+    void onUpdate(const CHint &) override
+    {
+        repaints.push_back(static_cast<CTextDoc *>(document())->recoloured());
+    }
+    int lastVisibleLine() const override { return last; }
+};
+
+TEST(TextDoc, ViewsShareOneLexerCacheRecolouredOncePerEdit)
+{
+    CLanguageMgr languages;
+    ASSERT_TRUE(languages.LoadFiles({ztest::dataDir() + "/syntax/lexer.syntax"}));
+    CTextDoc doc;
+    CTextPos pos;
+    doc.insertText(pos, "a\nb\nc\nd\ne\nf\ng\nh");
+    doc.setLanguage(languages.FindByName("TestC"));
+    ShowingView shorter(3), longer(5);
+    doc.addView(&shorter);
+    doc.addView(&longer);
+    CLineStateCache &states = doc.lineStates();
+    EXPECT_EQ(states.Language(), doc.language());
+    // Both views draw their lines: what one lexed, the other finds stored.
+    for (int n = 0; n <= 3; ++n)
+        states.LexLine(n);
+    EXPECT_EQ(states.StateBefore(6), CLineState());
+    const std::uint64_t drawn = states.LexCount();
+    EXPECT_EQ(drawn, 4u + 2u);
+
+    // Opening a comment re-colours lines 1 to 5 once, down to the lowest line a view shows, and
+    // both views repaint the same lines.
+    doc.insertChar('*', 1, 0);
+    doc.insertChar('/', 1, 0);
+    ASSERT_EQ(shorter.repaints.size(), 2u);
+    ASSERT_EQ(longer.repaints.size(), 2u);
+    EXPECT_EQ(states.LexCount() - drawn, 1u + 5u);
+    for (const ShowingView *view : {&shorter, &longer}) {
+        EXPECT_EQ(view->repaints[1].line, 1);
+        EXPECT_EQ(view->repaints[1].lastLine, 5);
+    }
+    EXPECT_TRUE(states.StateBefore(6).inBlockComment);
 }
 
 TEST(TextDoc, TitleCarriesTheModifiedMarkOnce)

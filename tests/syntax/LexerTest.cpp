@@ -117,7 +117,7 @@ TEST_F(LexerTest, StatesCarryOverLineEnds)
     runs("TestC", "s/a", {}, &end);
     EXPECT_EQ(end.continuingState, 17);
     EXPECT_EQ(end.regexDelimiter, '/');
-    EXPECT_EQ(end.regexExpectation, 2);
+    EXPECT_EQ(end.regexExpectation, RegexExpectation::SubstitutionKeyword);
     EXPECT_EQ(runs("TestC", "b/c/ x", end, &end), "0+1:13 1+1:12 2+1:13 3+1:12 4+1:0 5+1:16");
     // A regexp context at the end of one line opens a regexp at the start of the next.
     runs("TestC", "x =", {}, &end);
@@ -166,7 +166,7 @@ TEST_F(LexerTest, RecolouringStopsAtTheFirstUnchangedState)
 
     // An edit that keeps the line's end state re-lexes that line only.
     doc.lines[4] = "dd";
-    CLineStateCache::Repaint r = doc.cache.OnHint(2, 4, 1, 6);
+    CLineStateCache::Repaint r = doc.cache.OnChange(LineChange::WithinLine, 4, 1, 6);
     EXPECT_EQ(doc.cache.LexCount(), 8u);
     EXPECT_EQ(r.line, 4);
     EXPECT_EQ(r.fromColumn, 0); // back to the start of the word
@@ -175,29 +175,29 @@ TEST_F(LexerTest, RecolouringStopsAtTheFirstUnchangedState)
 
     // Closing the comment early re-colours down to the first line whose end state is unchanged.
     doc.lines[1] = "/* x */";
-    r = doc.cache.OnHint(2, 1, 5, 6);
+    r = doc.cache.OnChange(LineChange::WithinLine, 1, 5, 6);
     EXPECT_EQ(r.lastLine, 3);
     EXPECT_EQ(doc.cache.LexCount(), 11u);
 
     // ...and never past the last visible line.
     doc.lines[1] = "/* x";
-    r = doc.cache.OnHint(2, 1, 4, 2);
+    r = doc.cache.OnChange(LineChange::WithinLine, 1, 4, 2);
     EXPECT_EQ(r.lastLine, 2);
     EXPECT_EQ(doc.cache.ValidIndex(), 2);
     EXPECT_TRUE(doc.cache.StateBefore(4).inBlockComment == 0);
     EXPECT_TRUE(doc.cache.StateBefore(3).inBlockComment);
 
     // Line insertions and deletions invalidate from the line; settings changes everything.
-    r = doc.cache.OnHint(4, 2, 0, 6);
+    r = doc.cache.OnChange(LineChange::LinesFrom, 2, 0, 6);
     EXPECT_TRUE(r.toEnd);
     EXPECT_EQ(doc.cache.ValidIndex(), 1);
-    r = doc.cache.OnHint(1, 0, 0, 6);
+    r = doc.cache.OnChange(LineChange::Everything, 0, 0, 6);
     EXPECT_TRUE(r.wholeView);
     EXPECT_EQ(doc.cache.ValidIndex(), -1);
 
     // A function character typed after a name repaints that name too.
     doc.lines[0] = "name (";
-    r = doc.cache.OnHint(2, 0, 5, 6);
+    r = doc.cache.OnChange(LineChange::WithinLine, 0, 5, 6);
     EXPECT_EQ(r.fromColumn, 0);
 }
 
