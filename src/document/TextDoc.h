@@ -18,6 +18,7 @@ namespace zephyrum {
 
 class CLanguage;
 class CFtpProfile;
+class CRegexSubject;
 class CUserPrompts;
 
 class CTextDoc : public CDocument {
@@ -37,6 +38,9 @@ public:
     // The text of a range joined with the document's copy line ends (end line -1: to the end).
     std::string getText(const CTextRange &range) const { return m_lines.getText(range, m_format); }
     std::int64_t countChars(const CTextRange &range) const { return m_lines.countChars(range, m_format); }
+    // The whole text as one searchable subject (the lines joined by line feeds), made on the first
+    // search after a change and shared until the next change.
+    std::shared_ptr<const CRegexSubject> searchText() const;
 
     // ---- Edit operations ----------------------------------------------------------------------
     void insertChar(char ch, std::int32_t line, std::int32_t col);
@@ -177,6 +181,8 @@ private:
     CFileStamp m_fileStamp;
     std::shared_ptr<const CFtpProfile> m_ftpOrigin;
     std::string m_ftpHost;
+
+    mutable std::shared_ptr<const CRegexSubject> m_searchText;
 
     StateId m_stateId = 0;
     StateId m_savedStateId = 0;
