@@ -61,7 +61,7 @@ FindOutcome findNext(const CTextDoc &doc, const CViewState &view, std::string_vi
     if (pattern.empty())
         return out;
     const std::shared_ptr<const CRegexSubject> text = doc.searchText();
-    const CTextSearch search(pattern, flags);
+    const CTextSearch search(pattern, flags, text.get());
     out.problem = search.problem(*text);
     if (!out.problem.empty())
         return out;

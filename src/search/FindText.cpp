@@ -47,13 +47,15 @@ std::string tooComplexMessage()
     return "The regular expression is too complex for this text: the search was stopped";
 }
 
-CTextSearch::CTextSearch(std::string_view pattern, std::uint32_t flags) : m_pattern(pattern), m_flags(flags)
+CTextSearch::CTextSearch(std::string_view pattern, std::uint32_t flags, const CRegexSubject *text)
+    : m_pattern(pattern), m_flags(flags)
 {
     if (flags & FIND_REGEX) {
         m_regexOptions = PCRE_MULTILINE | ((flags & FIND_IGNORECASE) ? PCRE_CASELESS : 0);
         m_regex.emplace(pattern, m_regexOptions);
     } else {
-        m_plain = std::make_unique<Plain>(Plain{CPlainMatcher(pattern, (flags & FIND_IGNORECASE) != 0)});
+        m_plain = std::make_unique<Plain>(
+            Plain{CPlainMatcher(pattern, (flags & FIND_IGNORECASE) != 0, text ? text->Text() : std::string_view())});
     }
 }
 
@@ -191,7 +193,7 @@ bool FindText(const CRegexSubject &text, std::string_view pattern, FindRange ran
     const std::size_t to = range.end.line == -1 ? text.Text().size() : text.Offset(range.end);
     if (from >= to)
         return false;
-    const CTextSearch search(pattern, flags);
+    const CTextSearch search(pattern, flags, &text);
     if (problem)
         *problem = search.problem(text);
     std::size_t s = 0, e = 0;

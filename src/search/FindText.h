@@ -29,7 +29,8 @@ struct FindRange {
 // pattern compiled, the plain-text matcher's anchor chosen. Offsets are bytes of the subject.
 class CTextSearch {
 public:
-    CTextSearch(std::string_view pattern, std::uint32_t flags);
+    // `text`, when given, is what will be searched (a plain-text search picks its anchor from it).
+    CTextSearch(std::string_view pattern, std::uint32_t flags, const CRegexSubject *text = nullptr);
     ~CTextSearch();
     CTextSearch(const CTextSearch &) = delete;
     CTextSearch &operator=(const CTextSearch &) = delete;

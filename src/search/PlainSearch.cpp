@@ -86,6 +86,30 @@ int byteFrequency(unsigned char c)
     return table[c];
 }
 
+// How often each byte turns up in a sample of the text, weighed above the general frequencies.
+class CByteCounts {
+public:
+    explicit CByteCounts(std::string_view text)
+    {
+        constexpr std::size_t windows = 16, window = 4096;
+        if (text.size() <= windows * window) {
+            add(text);
+        } else {
+            for (std::size_t i = 0; i < windows; ++i)
+                add(text.substr((text.size() - window) / (windows - 1) * i, window));
+        }
+    }
+    int score(unsigned char c) const { return m_counts[c] * 128 + byteFrequency(c); }
+
+private:
+    void add(std::string_view part)
+    {
+        for (unsigned char c : part)
+            ++m_counts[c];
+    }
+    std::array<int, 256> m_counts{};
+};
+
 // The first byte of a character's UTF-8 form.
 unsigned char leadByte(char32_t c)
 {
@@ -227,8 +251,9 @@ char32_t foldCase(char32_t code)
     return QChar::toCaseFolded(code);
 }
 
-CPlainMatcher::CPlainMatcher(std::string_view pattern, bool ignoreCase) : m_pattern(pattern)
+CPlainMatcher::CPlainMatcher(std::string_view pattern, bool ignoreCase, std::string_view text) : m_pattern(pattern)
 {
+    const CByteCounts counts(text);
     bool ascii = true, foldsBeyondAscii = false;
     for (unsigned char c : pattern) {
         ascii = ascii && c < 0x80;
@@ -249,8 +274,8 @@ CPlainMatcher::CPlainMatcher(std::string_view pattern, bool ignoreCase) : m_patt
             const auto c = static_cast<unsigned char>(pattern[i]);
             const unsigned char l = asciiLower(c);
             const bool letter = m_mode == Mode::AsciiFold && l >= 'a' && l <= 'z';
-            const int f = letter ? byteFrequency(l) + byteFrequency(static_cast<unsigned char>(l & ~0x20))
-                                 : byteFrequency(c);
+            const int f = letter ? counts.score(l) + counts.score(static_cast<unsigned char>(l & ~0x20))
+                                 : counts.score(c);
             if (f < best) {
                 best = f;
                 m_anchorOffset = i;
@@ -276,7 +301,7 @@ CPlainMatcher::CPlainMatcher(std::string_view pattern, bool ignoreCase) : m_patt
                                      : asciiFoldClass(static_cast<unsigned char>(u.key));
             int f = 0;
             for (unsigned char b : bytes)
-                f += byteFrequency(b);
+                f += counts.score(b);
             if (f < best) {
                 best = f;
                 m_anchorUnit = i;

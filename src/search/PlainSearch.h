@@ -17,7 +17,9 @@ namespace zephyrum {
 
 class CPlainMatcher {
 public:
-    CPlainMatcher(std::string_view pattern, bool ignoreCase);
+    // `text`, when given, is the text to be searched: the anchor is then the pattern byte that is
+    // rarest in a sample of it, rather than in text in general.
+    CPlainMatcher(std::string_view pattern, bool ignoreCase, std::string_view text = {});
 
     // The first match that starts at or after `from` and ends at or before `to`.
     bool findForward(std::string_view text, std::size_t from, std::size_t to, std::size_t &start,

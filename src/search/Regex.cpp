@@ -20,7 +20,14 @@ bool IsValidUtf8(std::string_view text)
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = p + text.size();
     while (p < end) {
-        // Plain ASCII goes eight bytes at a time.
+        // Plain ASCII goes thirty-two bytes at a time.
+        while (end - p >= 32) {
+            std::uint64_t w[4];
+            std::memcpy(w, p, 32);
+            if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull)
+                break;
+            p += 32;
+        }
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
@@ -511,19 +518,8 @@ std::string WholeWordPattern(std::string_view pattern)
     return out;
 }
 
-CRegexSubject::CRegexSubject(int lineCount, const std::function<std::string_view(int)> &line)
+void CRegexSubject::finish()
 {
-    std::size_t total = 0;
-    for (int n = 0; n < lineCount; ++n)
-        total += line(n).size() + 1;
-    m_text.reserve(total);
-    m_lineStarts.reserve(static_cast<std::size_t>(std::max(lineCount, 1)));
-    for (int n = 0; n < lineCount; ++n) {
-        if (n > 0)
-            m_text += '\n';
-        m_lineStarts.push_back(m_text.size());
-        m_text += line(n);
-    }
     if (m_lineStarts.empty())
         m_lineStarts.push_back(0);
     m_kind = IsValidUtf8(m_text) ? RegexText::Utf8 : RegexText::Bytes;

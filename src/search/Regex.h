@@ -151,7 +151,23 @@ struct RegexPos {
 // file's line ends. Build it once and search it many times while the document does not change.
 class CRegexSubject {
 public:
-    CRegexSubject(int lineCount, const std::function<std::string_view(int)> &line);
+    // `line(n)` gives the text of line n (anything a string_view can be made of).
+    template <typename LineText>
+    CRegexSubject(int lineCount, const LineText &line)
+    {
+        std::size_t total = 0;
+        for (int n = 0; n < lineCount; ++n)
+            total += std::string_view(line(n)).size() + 1;
+        m_text.reserve(total);
+        m_lineStarts.reserve(static_cast<std::size_t>(lineCount > 0 ? lineCount : 1));
+        for (int n = 0; n < lineCount; ++n) {
+            if (n > 0)
+                m_text += '\n';
+            m_lineStarts.push_back(m_text.size());
+            m_text.append(std::string_view(line(n)));
+        }
+        finish();
+    }
     explicit CRegexSubject(const std::vector<std::string> &lines);
 
     const std::string &Text() const { return m_text; }
@@ -162,6 +178,8 @@ public:
     RegexPos Position(std::size_t offset) const;
 
 private:
+    void finish();
+
     std::string m_text;
     std::vector<std::size_t> m_lineStarts;
     RegexText m_kind = RegexText::Bytes;

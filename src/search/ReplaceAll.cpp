@@ -46,7 +46,7 @@ bool CollectReplacements(const CRegexSubject &text, const ReplaceRequest &reques
     to = std::min(to, subject.size());
     if (request.pattern.empty() || from > to)
         return true;
-    const CTextSearch search(request.pattern, request.flags | FIND_DOWN);
+    const CTextSearch search(request.pattern, request.flags | FIND_DOWN, &text);
     if (std::string why = search.problem(text); !why.empty()) {
         if (problem)
             *problem = std::move(why);
