@@ -59,7 +59,7 @@ CFindSettings::CFindSettings(std::string keyPath) : m_keyPath(std::move(keyPath)
 {
 }
 
-std::uint32_t CFindSettings::flags(bool forward) const
+std::uint32_t findFlags(bool matchCase, bool wholeWord, bool regex, bool forward)
 {
     std::uint32_t f = 0;
     if (!matchCase)
@@ -71,6 +71,11 @@ std::uint32_t CFindSettings::flags(bool forward) const
     if (forward)
         f |= FIND_DOWN;
     return f;
+}
+
+std::uint32_t CFindSettings::flags(bool forward) const
+{
+    return findFlags(matchCase, wholeWord, regex, forward);
 }
 
 bool CFindSettings::Load()

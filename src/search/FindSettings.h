@@ -16,6 +16,9 @@ inline constexpr std::size_t kHistoryMax = 20;
 // drops the last entry when the list grows past kHistoryMax.
 void AddToHistory(std::vector<std::string> &list, std::string_view text);
 
+// The flags of a search with these options.
+std::uint32_t findFlags(bool matchCase, bool wholeWord, bool regex, bool forward);
+
 class CFindSettings {
 public:
     // keyPath: the settings key, the application's own followed by "\Search".
