@@ -25,6 +25,7 @@
 
 namespace zephyrum {
 
+class CFindSettings;
 class CLanguageMgr;
 class CTextDoc;
 
@@ -137,6 +138,7 @@ private:
     std::unique_ptr<CDocumentManager> m_docs;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CRecentFileList> m_recent;
+    std::unique_ptr<CFindSettings> m_findSettings;
     std::unique_ptr<CLanguageMgr> m_languages;
     std::unique_ptr<CAutomationService> m_automation;
     Options m_options;
