@@ -145,6 +145,26 @@ void BM_UndoReplaceAll(benchmark::State &state)
 }
 BENCHMARK(BM_UndoReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Replace All of 5,000,000 matches on one line of 20 MB: each line is rewritten once, never once
+// per match.
+void BM_ReplaceAllOnOneLongLine(benchmark::State &state)
+{
+    std::string line;
+    for (int i = 0; i < 5'000'000; ++i)
+        line += "abc ";
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTextDoc doc;
+        doc.setText("long.txt", nullptr, "", line);
+        CViewState view;
+        CEditHistory history;
+        state.ResumeTiming();
+        const ReplaceAllOutcome out = replaceAll(doc, view, history, {"abc", "xyzw", 0, false}, false);
+        benchmark::DoNotOptimize(out.count);
+    }
+}
+BENCHMARK(BM_ReplaceAllOnOneLongLine)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -29,13 +29,14 @@ public:
         Replacements = 10,
     };
 
-    // One replacement of a Replacements command: where it starts in the text with every earlier
-    // replacement made (so undoing them from the last and redoing them from the first finds each
-    // in place), and the sizes of its removed and inserted texts in the pools.
+    // One edit of a Replacements command (the replacements that share lines make one): where it
+    // starts in the text with every earlier edit made (so undoing them from the last and redoing
+    // them from the first finds each in place), and the sizes of its removed and inserted texts
+    // in the pools.
     struct ReplacePart {
         CTextPos start;
-        std::uint32_t removedSize = 0;
-        std::uint32_t insertedSize = 0;
+        std::size_t removedSize = 0;
+        std::size_t insertedSize = 0;
     };
 
     Kind kind = None;

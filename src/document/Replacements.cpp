@@ -14,9 +14,8 @@ std::unique_ptr<CCmd> makeReplacements(CTextDoc &doc, const CRegexSubject &text,
         return nullptr;
     auto cmd = std::make_unique<CCmd>();
     cmd->kind = CCmd::Replacements;
-    cmd->replaceParts.reserve(list.size());
-    // The text after the last replacement is still as it was: its lines moved by lineShift, and
-    // on the line where that replacement ended, the columns after it by colShift.
+    // The text after the last edit is still as it was: its lines moved by lineShift, and on the
+    // line where that edit ended, the columns after it by colShift.
     std::int32_t lineShift = 0;
     std::int32_t shiftLine = -1;
     std::int32_t colShift = 0;
@@ -24,24 +23,45 @@ std::unique_ptr<CCmd> makeReplacements(CTextDoc &doc, const CRegexSubject &text,
         return CTextPos{p.line + lineShift, p.col + (p.line == shiftLine ? colShift : 0)};
     };
     const std::string_view original = text.Text();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const CReplaceList::Item item = list[i];
-        const RegexPos from = text.Position(item.start);
-        const RegexPos to = text.Position(item.end);
-        const CTextPos start = now(from);
-        doc.deleteRange({start, now(to)}, false);
+    std::string spliced;
+    // Replacements that share a line are made as one edit of the stretch from the first to the
+    // last of them, so that a long line with many matches is rewritten once, not once per match.
+    for (std::size_t first = 0; first < list.size();) {
+        std::size_t last = first;
+        RegexPos lastEnd = text.Position(list[first].end);
+        while (last + 1 < list.size() && text.Position(list[last + 1].start).line == lastEnd.line) {
+            ++last;
+            lastEnd = text.Position(list[last].end);
+        }
+        spliced.clear();
+        std::size_t lastOffset = 0;
+        for (std::size_t i = first; i <= last; ++i) {
+            const CReplaceList::Item item = list[i];
+            if (i > first)
+                spliced += original.substr(list[i - 1].end, item.start - list[i - 1].end);
+            lastOffset = spliced.size();
+            spliced += item.text;
+        }
+        const std::size_t from = list[first].start;
+        const std::size_t to = list[last].end;
+        const CTextPos start = now(text.Position(from));
+        doc.deleteRange({start, now(lastEnd)}, false);
         CTextPos end = start;
-        doc.insertText(end, item.text, false);
-        lineShift = end.line - to.line;
-        shiftLine = to.line;
-        colShift = end.col - to.col;
+        doc.insertText(end, spliced, false);
+        lineShift = end.line - lastEnd.line;
+        shiftLine = lastEnd.line;
+        colShift = end.col - lastEnd.col;
 
-        const std::string_view removed = original.substr(item.start, item.end - item.start);
-        cmd->replaceParts.push_back({start, static_cast<std::uint32_t>(removed.size()),
-                                     static_cast<std::uint32_t>(item.text.size())});
+        const std::string_view removed = original.substr(from, to - from);
+        cmd->replaceParts.push_back({start, removed.size(), spliced.size()});
         cmd->removedText += removed;
-        cmd->insertedText += item.text;
-        made.last = {start, end};
+        cmd->insertedText += spliced;
+        if (last + 1 == list.size()) {
+            const std::string_view upToLast = std::string_view(spliced).substr(0, lastOffset);
+            const CTextPos lastStart = endOfInsertion(start, upToLast);
+            made.last = {lastStart, endOfInsertion(lastStart, list[last].text)};
+        }
+        first = last + 1;
     }
     made.count = static_cast<std::int32_t>(list.size());
     made.firstLine = cmd->replaceParts.front().start.line;

@@ -10,14 +10,22 @@ namespace zephyrum {
 
 void CReplaceList::add(std::size_t start, std::size_t end, std::string_view text)
 {
-    m_entries.push_back({start, end, m_texts.size(), text.size()});
+    // Most replacements are the same text: keep it once.
+    if (!m_entries.empty() && (*this)[m_entries.size() - 1].text == text) {
+        const Entry &before = m_entries.back();
+        m_entries.push_back(
+            {start, before.textOffset, static_cast<std::uint32_t>(end - start), before.textSize});
+        return;
+    }
+    m_entries.push_back({start, m_texts.size(), static_cast<std::uint32_t>(end - start),
+                         static_cast<std::uint32_t>(text.size())});
     m_texts += text;
 }
 
 CReplaceList::Item CReplaceList::operator[](std::size_t i) const
 {
     const Entry &e = m_entries[i];
-    return {e.start, e.end, std::string_view(m_texts).substr(e.textOffset, e.textSize)};
+    return {e.start, e.start + e.length, std::string_view(m_texts).substr(e.textOffset, e.textSize)};
 }
 
 void CReplaceList::clear()

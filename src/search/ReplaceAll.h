@@ -15,7 +15,8 @@
 
 namespace zephyrum {
 
-// Replacements in text order: byte ranges of the subject and their new texts, kept in one block.
+// Replacements in text order: byte ranges of the subject and their new texts, kept in one block
+// (a text equal to the one before it is kept once).
 class CReplaceList {
 public:
     struct Item {
@@ -32,10 +33,10 @@ public:
 
 private:
     struct Entry {
-        std::size_t start;
-        std::size_t end;
-        std::size_t textOffset;
-        std::size_t textSize;
+        std::uint64_t start;
+        std::uint64_t textOffset;
+        std::uint32_t length;
+        std::uint32_t textSize;
     };
     std::vector<Entry> m_entries;
     std::string m_texts;

@@ -140,8 +140,23 @@ TEST(ReplaceAll, ASelectionWithMultiLineMatchesKeepsItsEnd)
         replaceAll(f.doc, f.view, f.history, {"b\\nc", "1\\n2\\n3", FIND_REGEX, false}, true);
     EXPECT_EQ(out.count, 2);
     EXPECT_EQ(f.text(), "a1\n2\n3d\na1\n2\n3d\nab\ncd");
+    EXPECT_EQ(f.view.selection(), range(3, 1, 5, 1));
     ASSERT_TRUE(f.history.undo(f.doc, f.view, f.ui));
     EXPECT_EQ(f.text(), "ab\ncd\nab\ncd\nab\ncd");
+}
+
+TEST(ReplaceAll, ReplacementsSharingALineAreOneEdit)
+{
+    Fixture f("ab\ncab\nc x");
+    const ReplaceAllOutcome out =
+        replaceAll(f.doc, f.view, f.history, {"b\\nc", "X", FIND_REGEX, false}, false);
+    EXPECT_EQ(out.count, 2);
+    EXPECT_EQ(f.text(), "aXaX x");
+    EXPECT_EQ(f.view.selection(), range(0, 3, 0, 4));
+    ASSERT_TRUE(f.history.undo(f.doc, f.view, f.ui));
+    EXPECT_EQ(f.text(), "ab\ncab\nc x");
+    ASSERT_TRUE(f.history.redo(f.doc, f.view, f.ui));
+    EXPECT_EQ(f.text(), "aXaX x");
 }
 
 TEST(ReplaceAll, NothingFoundChangesNothing)
