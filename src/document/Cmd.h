@@ -24,6 +24,19 @@ public:
         Join = 7,     // rangeStart's line joined with the next (rangeStart = the end of the first line)
         Move = 8,     // moveSource's text moved; it landed at moveLanded
         Group = 9,    // several edits undone and redone as one step (parts, in the order made)
+        // Many replacements as one step: replaceParts, their texts pooled in removedText and
+        // insertedText, in the order made.
+        Replacements = 10,
+    };
+
+    // One edit of a Replacements command (the replacements that share lines make one): where it
+    // starts in the text with every earlier edit made (so undoing them from the last and redoing
+    // them from the first finds each in place), and the sizes of its removed and inserted texts
+    // in the pools.
+    struct ReplacePart {
+        CTextPos start;
+        std::size_t removedSize = 0;
+        std::size_t insertedSize = 0;
     };
 
     Kind kind = None;
@@ -45,6 +58,8 @@ public:
 
     // Group: the edits, in the order they were made.
     std::vector<CCmd> parts;
+    // Replacements: each one, in the order made.
+    std::vector<ReplacePart> replaceParts;
 
     // The document's text state before and after the edit.
     CTextDoc::StateId stateBefore = 0;

@@ -2,6 +2,7 @@
 
 #include "document/BlockIndent.h"
 #include "document/Hint.h"
+#include "document/Replacements.h"
 #include "document/TextDoc.h"
 #include "document/UserPrompts.h"
 #include "document/ViewState.h"
@@ -9,24 +10,6 @@
 namespace zephyrum {
 
 namespace {
-
-// Where text inserted at start ends: each CR, LF or CR LF starts a line.
-CTextPos endOfText(CTextPos start, std::string_view text)
-{
-    CTextPos pos = start;
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            ++pos.line;
-            pos.col = 0;
-            runStart = i + 1;
-        }
-    }
-    pos.col += static_cast<std::int32_t>(text.size() - runStart);
-    return pos;
-}
 
 void insertAt(CTextDoc &doc, CTextPos at, std::string_view text)
 {
@@ -52,7 +35,7 @@ void applyUndo(CTextDoc &doc, const CCmd &cmd, CViewState *view)
         insertAt(doc, cmd.rangeStart, cmd.removedText);
         break;
     case CCmd::Replace:
-        doc.deleteRange({cmd.rangeStart, endOfText(cmd.rangeStart, cmd.insertedText)});
+        doc.deleteRange({cmd.rangeStart, endOfInsertion(cmd.rangeStart, cmd.insertedText)});
         insertAt(doc, cmd.rangeStart, cmd.removedText);
         break;
     case CCmd::Indent:
@@ -82,6 +65,9 @@ void applyUndo(CTextDoc &doc, const CCmd &cmd, CViewState *view)
         for (auto it = cmd.parts.rbegin(); it != cmd.parts.rend(); ++it)
             applyUndo(doc, *it, nullptr);
         break;
+    case CCmd::Replacements:
+        undoReplacements(doc, cmd);
+        break;
     case CCmd::None:
         break;
     }
@@ -97,7 +83,7 @@ void applyRedo(CTextDoc &doc, const CCmd &cmd, CViewState *view)
         doc.deleteRange({cmd.rangeStart, cmd.rangeEnd});
         break;
     case CCmd::Replace:
-        doc.deleteRange({cmd.rangeStart, endOfText(cmd.rangeStart, cmd.removedText)});
+        doc.deleteRange({cmd.rangeStart, endOfInsertion(cmd.rangeStart, cmd.removedText)});
         insertAt(doc, cmd.rangeStart, cmd.insertedText);
         break;
     case CCmd::Indent:
@@ -124,6 +110,9 @@ void applyRedo(CTextDoc &doc, const CCmd &cmd, CViewState *view)
     case CCmd::Group:
         for (const CCmd &part : cmd.parts)
             applyRedo(doc, part, nullptr);
+        break;
+    case CCmd::Replacements:
+        redoReplacements(doc, cmd);
         break;
     case CCmd::None:
         break;

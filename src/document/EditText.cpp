@@ -32,41 +32,6 @@ int advance(std::string_view text, int pos, int display, int tabSize, int *bytes
 
 } // namespace
 
-std::string changeCase(std::string_view text, CaseChange change)
-{
-    std::string out;
-    out.reserve(text.size());
-    bool afterWhite = true;
-    const int size = static_cast<int>(text.size());
-    for (int pos = 0; pos < size;) {
-        const CharInfo info = charAt(text, pos);
-        if (!info.valid) {
-            // A stray byte is kept as it is: changing it could make it part of a sequence.
-            out += text[static_cast<size_t>(pos)];
-            afterWhite = false;
-            ++pos;
-            continue;
-        }
-        char32_t c = info.code;
-        switch (change) {
-        case CaseChange::Upper: c = QChar::toUpper(c); break;
-        case CaseChange::Lower: c = QChar::toLower(c); break;
-        case CaseChange::Capitalise: c = afterWhite ? QChar::toUpper(c) : QChar::toLower(c); break;
-        case CaseChange::Toggle:
-            if (QChar::isUpper(c))
-                c = QChar::toLower(c);
-            else if (QChar::isLower(c))
-                c = QChar::toUpper(c);
-            break;
-        }
-        appendUtf8(out, c);
-        afterWhite = info.code == ' ' || info.code == '\t' || info.code == '\n' ||
-                     info.code == '\r' || (info.code >= 0x80 && QChar::isSpace(info.code));
-        pos += info.bytes;
-    }
-    return out;
-}
-
 std::string leadingSpace(int columns, int tabSize, bool insertSpaces)
 {
     tabSize = clampTabSize(tabSize);

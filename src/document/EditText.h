@@ -1,16 +1,12 @@
 #pragma once
 // The text transformations behind the editing commands, on UTF-8 byte strings: they change whole
 // characters only, and a byte that is not valid UTF-8 passes through untouched.
+#include "base/Utf8.h"
+
 #include <string>
 #include <string_view>
 
 namespace zephyrum {
-
-enum class CaseChange { Upper, Lower, Capitalise, Toggle };
-
-// The text with its letters changed; Capitalise raises the first character and each one after
-// white space and lowers the rest.
-std::string changeCase(std::string_view text, CaseChange change);
 
 // `columns` display columns of indentation: tabs then spaces, or spaces only.
 std::string leadingSpace(int columns, int tabSize, bool insertSpaces);

@@ -254,6 +254,23 @@ void CLineArray::joinLine(std::int32_t line)
     raiseWidest(m_lines[line]);
 }
 
+CTextPos endOfInsertion(CTextPos start, std::string_view text)
+{
+    CTextPos pos = start;
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            ++pos.line;
+            pos.col = 0;
+            runStart = i + 1;
+        }
+    }
+    pos.col += static_cast<std::int32_t>(text.size() - runStart);
+    return pos;
+}
+
 bool CLineArray::insertText(CTextPos &pos, std::string_view text)
 {
     if (text.empty())

@@ -14,6 +14,10 @@
 
 namespace zephyrum {
 
+// Where text inserted at `start` ends, each CR, LF or CR LF of it starting a line (as insertText
+// splits it).
+CTextPos endOfInsertion(CTextPos start, std::string_view text);
+
 class CLineArray {
 public:
     CLineArray() = default;

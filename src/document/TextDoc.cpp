@@ -5,6 +5,7 @@
 #include "document/Hint.h"
 #include "document/UserPrompts.h"
 #include "document/View.h"
+#include "search/Regex.h"
 #include "syntax/Language.h"
 
 #include <cerrno>
@@ -63,8 +64,17 @@ CTextDoc::CTextDoc(std::int32_t tabSize, CDocumentContext *context)
 
 CTextDoc::~CTextDoc() = default;
 
+std::shared_ptr<const CRegexSubject> CTextDoc::searchText() const
+{
+    if (!m_searchText)
+        m_searchText =
+            std::make_shared<const CRegexSubject>(lineCount(), [this](int line) { return lineText(line); });
+    return m_searchText;
+}
+
 void CTextDoc::noteEdit()
 {
+    m_searchText.reset();
     if (!m_editOpen) {
         m_stateBeforeEdit = m_stateId;
         m_stateId = ++m_nextStateId;
@@ -204,6 +214,7 @@ void CTextDoc::beforeUpdate(const CHint &hint)
 void CTextDoc::takeLoadedText(CLineArray &&lines, std::int32_t format)
 {
     m_lines = std::move(lines);
+    m_searchText.reset();
     m_format = format;
     // A text no undo history knows: a fresh state, which is the save point.
     m_editOpen = false;

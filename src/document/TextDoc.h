@@ -19,6 +19,7 @@ namespace zephyrum {
 class CLanguage;
 class CDocumentContext;
 class CFtpProfile;
+class CRegexSubject;
 class CUserPrompts;
 
 class CTextDoc : public CDocument {
@@ -38,6 +39,9 @@ public:
     // The text of a range joined with the document's copy line ends (end line -1: to the end).
     std::string getText(const CTextRange &range) const { return m_lines.getText(range, m_format); }
     std::int64_t countChars(const CTextRange &range) const { return m_lines.countChars(range, m_format); }
+    // The whole text as one searchable subject (the lines joined by line feeds), made on the first
+    // search after a change and shared until the next change.
+    std::shared_ptr<const CRegexSubject> searchText() const;
 
     // ---- Edit operations ----------------------------------------------------------------------
     void insertChar(char ch, std::int32_t line, std::int32_t col);
@@ -184,6 +188,8 @@ private:
     std::string m_ftpHost;
     CLineStateCache m_lineStates;
     CLineStateCache::Repaint m_recoloured;
+
+    mutable std::shared_ptr<const CRegexSubject> m_searchText;
 
     StateId m_stateId = 0;
     StateId m_savedStateId = 0;

@@ -1,6 +1,7 @@
 #include "editor/WordBoundaries.h"
 
 #include "base/DisplayColumns.h"
+#include "base/Utf8.h"
 
 #include <QChar>
 
@@ -8,10 +9,7 @@ namespace zephyrum {
 
 bool isDefaultWordChar(char32_t code)
 {
-    if (code < 0x80)
-        return (code >= '0' && code <= '9') || (code >= 'a' && code <= 'z') ||
-               (code >= 'A' && code <= 'Z') || code == '_';
-    return QChar::isLetterOrNumber(code) || QChar::isMark(code);
+    return isWordCharacter(code);
 }
 
 CharClass classOf(char32_t code)

@@ -18,7 +18,14 @@ bool IsValidUtf8(std::string_view text)
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = p + text.size();
     while (p < end) {
-        // Plain ASCII goes eight bytes at a time.
+        // Plain ASCII goes thirty-two bytes at a time.
+        while (end - p >= 32) {
+            std::uint64_t w[4];
+            std::memcpy(w, p, 32);
+            if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull)
+                break;
+            p += 32;
+        }
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
@@ -111,6 +118,7 @@ struct MatchScratch {
         }
         pcre2_set_match_limit(bounded, 5000);
         pcre2_set_depth_limit(bounded, 1000);
+        pcre2_set_match_limit(context, kRegexMatchBudget);
     }
     ~MatchScratch()
     {
@@ -133,10 +141,16 @@ const char kEmpty[] = "";
 } // namespace
 
 struct CRegexPattern::Impl {
+    struct Fault {
+        int code = 0;
+        PCRE2_SIZE offset = 0;
+    };
     std::string pattern;
     std::uint32_t options = 0;
     pcre2_code *bytes = nullptr; // compiled eagerly: every subject may be read as bytes
+    Fault bytesFault;
     mutable pcre2_code *utf = nullptr;
+    mutable Fault utfFault;
     mutable std::once_flag utfOnce;
     std::array<bool, 256> mayStart{};
 
@@ -146,12 +160,11 @@ struct CRegexPattern::Impl {
         pcre2_code_free(utf);
     }
 
-    pcre2_code *compile(std::uint32_t extra) const
+    pcre2_code *compile(std::uint32_t extra, Fault &fault) const
     {
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.empty() ? kEmpty : pattern.data()),
-                                         pattern.size(), compileOptions(options) | extra, &error, &offset, nullptr);
+        pcre2_code *code = pcre2_compile(
+            reinterpret_cast<PCRE2_SPTR>(pattern.empty() ? kEmpty : pattern.data()), pattern.size(),
+            compileOptions(options) | extra, &fault.code, &fault.offset, nullptr);
         if (code)
             pcre2_jit_compile(code, PCRE2_JIT_COMPLETE); // falls back to the interpreter if it fails
         return code;
@@ -161,7 +174,8 @@ struct CRegexPattern::Impl {
     {
         if (kind != RegexText::Utf8)
             return bytes;
-        std::call_once(utfOnce, [this] { utf = compile(PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF); });
+        std::call_once(utfOnce,
+                       [this] { utf = compile(PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, utfFault); });
         return utf;
     }
 
@@ -222,7 +236,7 @@ CRegexPattern::CRegexPattern(std::string_view pattern, std::uint32_t options) : 
 {
     d->pattern.assign(pattern);
     d->options = options & REGEX_COMPILE_MASK;
-    d->bytes = d->compile(0);
+    d->bytes = d->compile(0, d->bytesFault);
     d->computeMayStart();
 }
 
@@ -245,6 +259,18 @@ bool CRegexPattern::IsValid(RegexText text) const
     return d->code(text) != nullptr;
 }
 
+std::string CRegexPattern::ErrorMessage(RegexText text) const
+{
+    if (d->code(text))
+        return std::string();
+    const Impl::Fault &fault = text == RegexText::Utf8 ? d->utfFault : d->bytesFault;
+    PCRE2_UCHAR words[256];
+    if (pcre2_get_error_message(fault.code, words, sizeof words) < 0)
+        std::strcpy(reinterpret_cast<char *>(words), "invalid pattern");
+    return strprintf("%s at offset %d", reinterpret_cast<const char *>(words),
+                     static_cast<int>(fault.offset));
+}
+
 bool CRegexPattern::MayStartWith(unsigned char byte) const
 {
     return d->mayStart[byte];
@@ -253,20 +279,28 @@ bool CRegexPattern::MayStartWith(unsigned char byte) const
 bool CRegexPattern::Find(std::string_view subject, std::size_t start, std::uint32_t options, RegexText text,
                          SubMatchList *subMatches, int *matchStart, int *matchEnd) const
 {
+    return Run(subject, start, options, text, subMatches, matchStart, matchEnd, false) == RegexResult::Match;
+}
+
+RegexResult CRegexPattern::Search(std::string_view subject, std::size_t start, std::uint32_t options,
+                                  RegexText text, SubMatchList *subMatches, int *matchStart,
+                                  int *matchEnd) const
+{
     return Run(subject, start, options, text, subMatches, matchStart, matchEnd, false);
 }
 
-bool CRegexPattern::Run(std::string_view subject, std::size_t start, std::uint32_t options, RegexText text,
-                        SubMatchList *subMatches, int *matchStart, int *matchEnd, bool bounded) const
+RegexResult CRegexPattern::Run(std::string_view subject, std::size_t start, std::uint32_t options,
+                               RegexText text, SubMatchList *subMatches, int *matchStart, int *matchEnd,
+                               bool bounded) const
 {
     if (start > subject.size())
-        return false;
+        return RegexResult::NoMatch;
     RegexText kind = text;
     if (kind == RegexText::Detect)
         kind = IsValidUtf8(subject) ? RegexText::Utf8 : RegexText::Bytes;
     const pcre2_code *code = d->code(kind);
     if (!code)
-        return false;
+        return RegexResult::NoMatch;
     std::uint32_t mopts = matchOptions(options);
     if (kind == RegexText::Utf8) {
         // A match never starts inside a character.
@@ -277,8 +311,11 @@ bool CRegexPattern::Run(std::string_view subject, std::size_t start, std::uint32
     const char *data = subject.data() ? subject.data() : kEmpty;
     int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(data), subject.size(), start, mopts, s.data,
                          bounded ? s.bounded : s.context);
+    if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+        rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        return RegexResult::TooComplex;
     if (rc < 0)
-        return false;
+        return RegexResult::NoMatch;
     if (rc == 0)
         rc = MAX_SUB_MATCHES; // more groups than the vector holds
     const PCRE2_SIZE *ov = pcre2_get_ovector_pointer(s.data);
@@ -293,7 +330,7 @@ bool CRegexPattern::Run(std::string_view subject, std::size_t start, std::uint32
         *matchStart = static_cast<int>(ov[0]);
     if (matchEnd)
         *matchEnd = static_cast<int>(ov[1]);
-    return true;
+    return RegexResult::Match;
 }
 
 int CRegexPattern::MatchLengthAt(std::string_view subject, std::size_t start, RegexText text) const
@@ -301,16 +338,13 @@ int CRegexPattern::MatchLengthAt(std::string_view subject, std::size_t start, Re
     if (start < subject.size() && !d->mayStart[static_cast<unsigned char>(subject[start])])
         return -1;
     int s = 0, e = 0;
-    if (!Run(subject, start, 0, text, nullptr, &s, &e, true) || static_cast<std::size_t>(s) != start)
+    if (Run(subject, start, 0, text, nullptr, &s, &e, true) != RegexResult::Match ||
+        static_cast<std::size_t>(s) != start)
         return -1;
     return e - s;
 }
 
-namespace {
-
-// A few recently used patterns per thread, so that a caller matching the same pattern again and
-// again (output lines, listings, one search after another) compiles it once.
-const CRegexPattern &cachedPattern(std::string_view pattern, std::uint32_t options)
+const CRegexPattern &CachedRegexPattern(std::string_view pattern, std::uint32_t options)
 {
     struct Entry {
         std::string pattern;
@@ -335,8 +369,6 @@ const CRegexPattern &cachedPattern(std::string_view pattern, std::uint32_t optio
     return *cache.front().compiled;
 }
 
-} // namespace
-
 bool RegexMatch(std::string_view pattern, std::string_view subject, std::uint32_t options,
                 SubMatchList *subMatches, int *matchStart, int *matchEnd)
 {
@@ -346,7 +378,7 @@ bool RegexMatch(std::string_view pattern, std::string_view subject, std::uint32_
 bool RegexMatchFrom(std::string_view pattern, std::string_view subject, std::size_t start, std::uint32_t options,
                     SubMatchList *subMatches, int *matchStart, int *matchEnd)
 {
-    const CRegexPattern &re = cachedPattern(pattern, options);
+    const CRegexPattern &re = CachedRegexPattern(pattern, options);
     return re.Find(subject, start, options, RegexText::Detect, subMatches, matchStart, matchEnd);
 }
 
@@ -484,19 +516,8 @@ std::string WholeWordPattern(std::string_view pattern)
     return out;
 }
 
-CRegexSubject::CRegexSubject(int lineCount, const std::function<std::string_view(int)> &line)
+void CRegexSubject::finish()
 {
-    std::size_t total = 0;
-    for (int n = 0; n < lineCount; ++n)
-        total += line(n).size() + 1;
-    m_text.reserve(total);
-    m_lineStarts.reserve(static_cast<std::size_t>(std::max(lineCount, 1)));
-    for (int n = 0; n < lineCount; ++n) {
-        if (n > 0)
-            m_text += '\n';
-        m_lineStarts.push_back(m_text.size());
-        m_text += line(n);
-    }
     if (m_lineStarts.empty())
         m_lineStarts.push_back(0);
     m_kind = IsValidUtf8(m_text) ? RegexText::Utf8 : RegexText::Bytes;
@@ -531,7 +552,8 @@ RegexPos CRegexSubject::Position(std::size_t offset) const
 }
 
 bool RegexSearchRange(const CRegexSubject &doc, std::string_view pattern, RegexPos from, RegexPos to,
-                      bool matchCase, RegexPos &resultStart, RegexPos &resultEnd, SubMatchList *subMatches)
+                      bool matchCase, RegexPos &resultStart, RegexPos &resultEnd, SubMatchList *subMatches,
+                      RegexResult *result)
 {
     std::uint32_t options = PCRE_MULTILINE;
     if (!matchCase)
@@ -545,12 +567,15 @@ bool RegexSearchRange(const CRegexSubject &doc, std::string_view pattern, RegexP
             options |= PCRE_NOTEOL;
         text = text.substr(0, end);
     }
-    const CRegexPattern &re = cachedPattern(pattern, options);
+    const CRegexPattern &re = CachedRegexPattern(pattern, options);
     // A range end inside a character leaves an incomplete sequence at the cut; the UTF-8 form of the
     // pattern treats it as text no character can match, so nothing goes wrong.
     RegexText kind = doc.Kind();
     int ms = 0, me = 0;
-    if (!re.Find(text, start, options, kind, subMatches, &ms, &me))
+    const RegexResult found = re.Search(text, start, options, kind, subMatches, &ms, &me);
+    if (result)
+        *result = found;
+    if (found != RegexResult::Match)
         return false;
     resultStart = doc.Position(static_cast<std::size_t>(ms));
     resultEnd = doc.Position(static_cast<std::size_t>(me));
@@ -567,7 +592,7 @@ bool RegexMatchAt(std::string_view line, int column, std::string_view pattern, b
     std::uint32_t options = PCRE_MULTILINE | PCRE_ANCHORED;
     if (!matchCase)
         options |= PCRE_CASELESS;
-    const CRegexPattern &re = cachedPattern(pattern, options);
+    const CRegexPattern &re = CachedRegexPattern(pattern, options);
     int ms = 0, me = 0;
     if (!re.Find(line, static_cast<std::size_t>(column), options, RegexText::Detect, nullptr, &ms, &me) ||
         ms != column)

@@ -39,6 +39,14 @@ bool IsValidUtf8(std::string_view text);
 // How a subject's bytes are to be read; Detect checks the subject on every call.
 enum class RegexText { Detect, Utf8, Bytes };
 
+// The outcome of one search: TooComplex when the pattern needed more than the match budget (a
+// pattern that backtracks without end on this subject), which a caller reports rather than
+// taking for "not found".
+enum class RegexResult { Match, NoMatch, TooComplex };
+
+// The work one search may do before it gives up with TooComplex.
+inline constexpr std::uint32_t kRegexMatchBudget = 10'000'000;
+
 // One pattern compiled once (on first use for each kind of text) and matched many times.
 // Matching keeps no state in the object, so one pattern may be used from several threads.
 class CRegexPattern {
@@ -55,12 +63,18 @@ public:
     std::uint32_t Options() const;
     // False when the pattern does not compile (for the given kind of text).
     bool IsValid(RegexText text = RegexText::Bytes) const;
+    // Why the pattern does not compile: the engine's words and the offset of the fault, e.g.
+    // "missing closing parenthesis at offset 4"; empty when it compiles.
+    std::string ErrorMessage(RegexText text = RegexText::Bytes) const;
 
     // The first match at or after byte `start` of `subject`; only the match-time bits of
     // `matchOptions` count. With PCRE_ANCHORED in the pattern's options the match must begin at
     // `start`. Text before `start` is still seen by look-behind, \b and ^.
     bool Find(std::string_view subject, std::size_t start, std::uint32_t matchOptions, RegexText text,
               SubMatchList *subMatches, int *matchStart, int *matchEnd) const;
+    // The same, telling a search that ran out of its budget from one that found nothing.
+    RegexResult Search(std::string_view subject, std::size_t start, std::uint32_t matchOptions,
+                       RegexText text, SubMatchList *subMatches, int *matchStart, int *matchEnd) const;
 
     // Length of an anchored match at `start` (a cheap first-byte test first), or -1 when none.
     // Meant to be tried at many positions (the lexer): the work of one try is bounded, so a
@@ -70,12 +84,16 @@ public:
     bool MayStartWith(unsigned char byte) const;
 
 private:
-    bool Run(std::string_view subject, std::size_t start, std::uint32_t matchOptions, RegexText text,
-             SubMatchList *subMatches, int *matchStart, int *matchEnd, bool bounded) const;
+    RegexResult Run(std::string_view subject, std::size_t start, std::uint32_t matchOptions, RegexText text,
+                    SubMatchList *subMatches, int *matchStart, int *matchEnd, bool bounded) const;
 
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The compiled form of a pattern, from a small per-thread cache of the patterns used last, so that
+// a caller matching the same pattern again and again compiles it once.
+const CRegexPattern &CachedRegexPattern(std::string_view pattern, std::uint32_t options);
 
 // Matches `pattern` against the whole of `subject` with the option word; fills the sub-match list
 // (at most 15 entries) and the whole match's offsets, each out-parameter optional.
@@ -129,7 +147,23 @@ struct RegexPos {
 // file's line ends. Build it once and search it many times while the document does not change.
 class CRegexSubject {
 public:
-    CRegexSubject(int lineCount, const std::function<std::string_view(int)> &line);
+    // `line(n)` gives the text of line n (anything a string_view can be made of).
+    template <typename LineText>
+    CRegexSubject(int lineCount, const LineText &line)
+    {
+        std::size_t total = 0;
+        for (int n = 0; n < lineCount; ++n)
+            total += std::string_view(line(n)).size() + 1;
+        m_text.reserve(total);
+        m_lineStarts.reserve(static_cast<std::size_t>(lineCount > 0 ? lineCount : 1));
+        for (int n = 0; n < lineCount; ++n) {
+            if (n > 0)
+                m_text += '\n';
+            m_lineStarts.push_back(m_text.size());
+            m_text.append(std::string_view(line(n)));
+        }
+        finish();
+    }
     explicit CRegexSubject(const std::vector<std::string> &lines);
 
     const std::string &Text() const { return m_text; }
@@ -140,16 +174,19 @@ public:
     RegexPos Position(std::size_t offset) const;
 
 private:
+    void finish();
+
     std::string m_text;
     std::vector<std::size_t> m_lineStarts;
     RegexText m_kind = RegexText::Bytes;
 };
 
 // The first match of `pattern` in the range [from, to) of a document (to.line == -1: to the end).
-// `^`, `$`, `\b` and look-behind see the text around the range as it is.
+// `^`, `$`, `\b` and look-behind see the text around the range as it is. `result`, when given,
+// tells a search that ran out of its budget from one that found nothing.
 bool RegexSearchRange(const CRegexSubject &doc, std::string_view pattern, RegexPos from, RegexPos to,
                       bool matchCase, RegexPos &resultStart, RegexPos &resultEnd,
-                      SubMatchList *subMatches = nullptr);
+                      SubMatchList *subMatches = nullptr, RegexResult *result = nullptr);
 
 // Whether `pattern` matches starting exactly at byte `column` of `line`; `endColumn` gets the end.
 bool RegexMatchAt(std::string_view line, int column, std::string_view pattern, bool matchCase,

@@ -14,6 +14,9 @@
 #include "app/ui/TextChildFrame.h"
 #include "app/ui/WindowsDialog.h"
 #include "document/TextDoc.h"
+#include "search/FindSettings.h"
+#include "search/ui/SearchCommands.h"
+#include "view/TextView.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -181,6 +184,11 @@ void CZephyrumApp::registerCommands()
         saveKeyboardMap();
     });
     r.setHandler(cmd::HelpContents, [this] { onHelpContents(); });
+    const auto activeView = [this]() -> CTextView * {
+        CTextChildFrame *frame = m_docs ? m_docs->activeFrame() : nullptr;
+        return frame ? frame->view() : nullptr;
+    };
+    registerSearchCommands(r, *m_findSettings, m_context->lastSubMatches(), activeView, [this] { onHelpContents(); });
     r.setHandler(cmd::AppAbout, [this] { onAbout(); });
 }
 

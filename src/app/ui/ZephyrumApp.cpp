@@ -13,6 +13,7 @@
 #include "app/ui/TextChildFrame.h"
 #include "document/TextDoc.h"
 #include "ftp/FtpProfileTree.h"
+#include "search/FindSettings.h"
 #include "view/TextView.h"
 #include "syntax/LanguageMgr.h"
 
@@ -131,7 +132,9 @@ bool CZephyrumApp::startup(const QStringList &args)
     m_instance->setReceiver([this](const QByteArray &text) { return receiveHandOver(text); });
     m_instance->listen(); // fails only while another live instance holds the name
 
-    // Find settings, file history and the workspace manager are created here once they exist.
+    // Find settings; the file history and the workspace manager are created here once they exist.
+    m_findSettings = std::make_unique<CFindSettings>(regPath("\\Search"));
+    m_findSettings->Load();
 
     // Recent files.
     if (const int mrus = static_cast<int>(m_context->preferences().mrus); mrus > 0) {
@@ -285,6 +288,8 @@ void CZephyrumApp::exit()
     m_automation.reset();
     // File history, find settings, workspace, recent projects and page setup are saved and freed
     // here in this order once they exist; the preferences were saved whenever they changed.
+    if (m_findSettings)
+        m_findSettings->Save();
     m_instance.reset();
     if (m_preferencesListener)
         m_context->preferences().RemoveChangeListener(m_preferencesListener);

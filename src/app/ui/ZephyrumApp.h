@@ -27,6 +27,7 @@
 namespace zephyrum {
 
 class CEditorContext;
+class CFindSettings;
 class CLanguageMgr;
 class CTextDoc;
 
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<CDocumentManager> m_docs;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CRecentFileList> m_recent;
+    std::unique_ptr<CFindSettings> m_findSettings;
     std::unique_ptr<CAutomationService> m_automation;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");
