@@ -13,6 +13,6 @@ endif()
 
 # The folders of src/ that hold toolkit-free code, lowest room first (docs/architecture.md); each
 # may have a ui/ subfolder with its Qt side.
-set(ZEPHYRUM_CORE_FOLDERS base search syntax document editor preferences runner ftp workspace project app)
+set(ZEPHYRUM_CORE_FOLDERS base search syntax document editor preferences runner ftp printing workspace project app)
 # Folders that are Qt Widgets code as a whole.
-set(ZEPHYRUM_UI_FOLDERS commands view printing automation)
+set(ZEPHYRUM_UI_FOLDERS commands view automation)
