@@ -65,7 +65,7 @@ std::unique_ptr<CCmd> makeReplacements(CTextDoc &doc, const CRegexSubject &text,
     }
     made.count = static_cast<std::int32_t>(list.size());
     made.firstLine = cmd->replaceParts.front().start.line;
-    doc.updateAllViews(CHint(CHint::LinesChanged, made.firstLine, 0, 0));
+    doc.updateAllViews(CHint(HintLinesChanged, made.firstLine, 0, 0));
     return cmd;
 }
 
@@ -85,7 +85,7 @@ void undoReplacements(CTextDoc &doc, const CCmd &cmd)
         CTextPos at = it->start;
         doc.insertText(at, removedPool.substr(removedAt, it->removedSize), false);
     }
-    doc.updateAllViews(CHint(CHint::LinesChanged, cmd.replaceParts.front().start.line, 0, 0));
+    doc.updateAllViews(CHint(HintLinesChanged, cmd.replaceParts.front().start.line, 0, 0));
 }
 
 void redoReplacements(CTextDoc &doc, const CCmd &cmd)
@@ -103,7 +103,7 @@ void redoReplacements(CTextDoc &doc, const CCmd &cmd)
         removedAt += part.removedSize;
         insertedAt += part.insertedSize;
     }
-    doc.updateAllViews(CHint(CHint::LinesChanged, cmd.replaceParts.front().start.line, 0, 0));
+    doc.updateAllViews(CHint(HintLinesChanged, cmd.replaceParts.front().start.line, 0, 0));
 }
 
 } // namespace zephyrum

@@ -461,7 +461,7 @@ bool CFtpClient::connectWithRetries()
         if (m_profile->m_anonymous && user.empty())
             user = "anonymous";
         if (m_profile->m_anonymous && password.empty())
-            password = AppPreferences().ftpAnonymousPassword;
+            password = m_anonymousPassword;
         m_socket.SetPassive(m_profile->m_pasv);
     }
     for (int attempt = 1; attempt <= m_retries; ++attempt) {
@@ -610,9 +610,9 @@ void CFtpClient::transfer()
     closeConnection();
 }
 
-void ApplyFtpPreferences(CFtpClient &client, bool pieceSizes)
+void ApplyFtpPreferences(CFtpClient &client, const CPreferences &p, bool pieceSizes)
 {
-    const CPreferences &p = AppPreferences();
+    client.SetAnonymousPassword(p.ftpAnonymousPassword);
     client.SetRetries(static_cast<int>(p.ftpRetries));
     client.SetInterval(static_cast<int>(p.ftpInterval));
     client.Socket().SetPort(static_cast<int>(p.ftpPortNo));

@@ -29,6 +29,8 @@
 
 namespace zephyrum {
 
+class CPreferences;
+
 inline constexpr std::uint32_t WM_FTP_STATE = 0x8003;
 inline constexpr std::uint32_t WM_FTP_PROGRESS = 0x8004;
 inline constexpr std::uint32_t WM_FTP_ERROR = 0x8005;
@@ -79,6 +81,8 @@ public:
     CFtpClient &operator=(const CFtpClient &) = delete;
 
     void SetRetries(int count) { m_retries = count; }
+    // The password an anonymous site without one of its own logs in with.
+    void SetAnonymousPassword(std::string password) { m_anonymousPassword = std::move(password); }
     void SetInterval(int seconds) { m_intervalMs = seconds * 1000; }
     void SetIntervalMs(int milliseconds) { m_intervalMs = milliseconds; }
     // Port, buffer sizes and time-out are the socket's; set them before the first operation.
@@ -136,6 +140,7 @@ private:
     void closeConnection();
 
     int m_retries = 3;
+    std::string m_anonymousPassword = "zephyrum@localhost";
     int m_intervalMs = 5000;
     CFtpSocket m_socket{21};
 
@@ -164,6 +169,6 @@ private:
 
 // Configures a client from the preferences: port, retries, interval, time-out, and with
 // `pieceSizes` the receive and send sizes.
-void ApplyFtpPreferences(CFtpClient &client, bool pieceSizes = true);
+void ApplyFtpPreferences(CFtpClient &client, const CPreferences &preferences, bool pieceSizes = true);
 
 } // namespace zephyrum

@@ -122,20 +122,21 @@ class FtpSession {
 public:
     FtpSession(FtpLocation location, const Options &options) : m_location(std::move(location))
     {
+        m_preferences.Load(); // the user's port, retries and time-out, or the defaults
         CFtpProfile &p = m_location.profile;
         if (options.passive)
             p.m_pasv = *options.passive;
         if (options.ascii)
             p.m_transferType = *options.ascii ? 1 : 0;
         if (p.m_anonymous && !m_location.hasPassword)
-            p.m_password = AppPreferences().ftpAnonymousPassword;
+            p.m_password = m_preferences.ftpAnonymousPassword;
         m_log = std::make_unique<CFtpMessageLog>([this](const CFtpMessageLog::Message &m) {
             if (m.message == WM_FTP_PROGRESS && m_progress)
                 m_progress->update(m.value);
         });
         m_client = CFtpClient::Create(&p, m_log->Notify());
         // Transfers keep the engine's own piece sizes, as the editor's transfer list does.
-        ApplyFtpPreferences(*m_client, false);
+        ApplyFtpPreferences(*m_client, m_preferences, false);
         if (options.timeoutSeconds > 0)
             m_client->Socket().SetTimeout(options.timeoutSeconds * 1000);
     }
@@ -192,6 +193,7 @@ public:
 
 private:
     FtpLocation m_location;
+    CPreferences m_preferences;
     std::unique_ptr<CFtpMessageLog> m_log;
     std::shared_ptr<CFtpClient> m_client;
     std::optional<ProgressLine> m_progress;
@@ -387,7 +389,6 @@ int runFtp(const std::vector<std::string> &args)
         return 2;
     }
 
-    AppPreferences().Load();
     CFtpProfileTree &profiles = AppFtpProfiles();
     LoadFtpProfiles(profiles, FtpLegacyProfileFiles(programDir()));
     FtpLocation location;

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "preferences/EditorContext.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,6 +34,7 @@ using namespace zephyrum;
 namespace {
 
 struct Fixture : testing::Test {
+    CEditorContext context;
     CTextDoc doc{4};
     std::unique_ptr<CTextView> view;
     CFindSettings settings{"Software\\Quintelle\\Zephyrum\\Search"};
@@ -40,8 +43,7 @@ struct Fixture : testing::Test {
     void open(std::string_view text)
     {
         doc.setText("t.txt", nullptr, "", text);
-        CTextView::setOptionsProvider([] { return ViewOptions{}; });
-        view = std::make_unique<CTextView>(&doc);
+        view = std::make_unique<CTextView>(&doc, context);
         view->resize(640, 400);
         view->show();
         QApplication::processEvents();
@@ -49,7 +51,6 @@ struct Fixture : testing::Test {
     void TearDown() override
     {
         view.reset();
-        CTextView::setOptionsProvider({});
     }
     void select(CTextPos from, CTextPos to)
     {
