@@ -39,7 +39,7 @@ struct Fixture : testing::Test {
 
     void open(std::string_view text)
     {
-        doc.setText("t.txt", nullptr, "", text);
+        doc.setText("t.txt", {}, text);
         CTextView::setOptionsProvider([] { return ViewOptions{}; });
         view = std::make_unique<CTextView>(&doc);
         view->resize(640, 400);
