@@ -1,6 +1,7 @@
 // The application's start-up, one step per method in the order they run.
 #include "app/ui/ZephyrumApp.h"
 
+#include "app/ArchiveClasses.h"
 #include "app/StartupLock.h"
 #include "app/ui/DocumentManager.h"
 #include "app/ui/MainFrame.h"
@@ -25,6 +26,7 @@ namespace zephyrum {
 
 bool CZephyrumApp::startup(const QStringList &args)
 {
+    registerArchiveClasses();
     if (!readCommandLine(args) || !unregisterAutomation())
         return false;
     // Instances started together pass through start-up one after the other: the lock is held

@@ -4,11 +4,11 @@
 // All, Preferences ...), the close request and the exit order.
 //
 // Start-up runs these steps in this order (a subsystem not built yet has a named seam between
-// them): readCommandLine -> unregisterAutomation -> the start-up lock -> loadPreferences ->
-// handOverOrListen -> createFindSettings -> (file history, workspace manager) ->
-// createRecentFileList -> (page setup, user tools) -> createMainFrame (with the document manager)
-// -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand -> showMainFrame ->
-// the lock is released.
+// them): registerArchiveClasses -> readCommandLine -> unregisterAutomation -> the start-up lock ->
+// loadPreferences -> handOverOrListen -> createFindSettings -> (file history, workspace manager)
+// -> createRecentFileList -> (page setup, user tools) -> createMainFrame (with the document
+// manager) -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand ->
+// showMainFrame -> the lock is released.
 #include "app/CommandLine.h"
 #include "app/RecentFileList.h"
 #include "app/ui/FilePropertiesDialog.h"
