@@ -155,7 +155,7 @@ void BM_ReplaceAllOnOneLongLine(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         CTextDoc doc;
-        doc.setText("long.txt", nullptr, "", line);
+        doc.setText("long.txt", {}, line);
         CViewState view;
         CEditHistory history;
         state.ResumeTiming();

@@ -66,6 +66,7 @@ IMPLEMENT_SERIAL(CBenchItem, CObject, VERSIONABLE_SCHEMA | 1)
 
 void BM_ArchiveRoundTrip(benchmark::State &state)
 {
+    CRuntimeClass::Register(RUNTIME_CLASS(CBenchItem));
     std::vector<std::shared_ptr<CBenchItem>> items(static_cast<size_t>(state.range(0)));
     for (auto &i : items)
         i = std::make_shared<CBenchItem>();

@@ -33,7 +33,7 @@ void BM_RecordMillionCharacterPaste(benchmark::State &state)
     std::string text;
     for (int i = 0; i < state.range(0); ++i)
         text += "a line of the document, forty characters\n";
-    doc.setText("big.txt", nullptr, "", text);
+    doc.setText("big.txt", {}, text);
     const std::string paste(1'000'000, 'p');
     CEditHistory history;
     for (auto _ : state) {

@@ -5,6 +5,11 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# CI builds with warnings as errors (scripts/test turns it on when CI is set).
+option(ZEPHYRUM_WERROR "Treat compiler warnings as errors" OFF)
+if(ZEPHYRUM_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(ZEPHYRUM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -9,6 +9,12 @@
 //       void Serialize(CArchive &ar) override;
 //   };
 //   IMPLEMENT_SERIAL(CToolsCmd, CObject, VERSIONABLE_SCHEMA | 5)   // in the .cpp
+//
+// Registration is an explicit call, never a static initialiser: a linker leaves out of a static
+// library every object file nothing refers to, and its initialiser with it, so a class would be
+// unknown to loading for no visible reason. Each room that defines serialisable classes has a
+// function that registers them (CRuntimeClass::Register(RUNTIME_CLASS(CToolsCmd)) ...), and
+// registerArchiveClasses() (app/ArchiveClasses.h) calls every room's at start-up.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -33,7 +39,7 @@ struct CRuntimeClass {
     std::uint16_t StoredSchema() const { return static_cast<std::uint16_t>(schema & 0xFFFF); }
 
     // Makes the class known to loading by its name. A second class of an already known name
-    // is ignored (the first stays).
+    // is ignored (the first stays), and so is registering a class again.
     static void Register(const CRuntimeClass *cls);
     // The registered class of that exact name, or null.
     static const CRuntimeClass *FromName(std::string_view name);
@@ -61,11 +67,13 @@ public:                                                                         
                                                                                                    \
 private:
 
-#define IMPLEMENT_SERIAL(Class, Base, schemaNumber)                                                \
-    CObject *Class::CreateObject() { return new Class; }                                           \
-    const CRuntimeClass Class::class##Class{#Class, (schemaNumber), &Class::CreateObject,           \
-                                           Base::GetThisClass()};                                  \
-    [[maybe_unused]] static const bool registered##Class =                                         \
-        (CRuntimeClass::Register(&Class::class##Class), true);
+#define IMPLEMENT_SERIAL(Class, Base, schemaNumber)                                                          \
+    CObject *Class::CreateObject()                                                                           \
+    {                                                                                                        \
+        return new Class;                                                                                    \
+    }                                                                                                        \
+    const CRuntimeClass Class::class##Class {                                                                \
+#Class, (schemaNumber), &Class::CreateObject, Base::GetThisClass()                                   \
+    };
 
 } // namespace zephyrum

@@ -8,15 +8,9 @@
 #include "search/Regex.h"
 #include "syntax/Language.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <fcntl.h>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zephyrum {
 
@@ -38,20 +32,6 @@ LineChange lineChangeOf(HintCode code)
     default: // settings, properties, reload, save, language files read again
         return LineChange::Everything;
     }
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Creates an empty file; false (errno set) when it cannot.
-bool createEmptyFile(const std::string &path)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    return ::close(fd) == 0;
 }
 
 } // namespace
@@ -222,86 +202,10 @@ void CTextDoc::takeLoadedText(CLineArray &&lines, std::int32_t format)
     markSavePoint();
 }
 
-bool CTextDoc::openDocument(const std::string &path, CUserPrompts &ui)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
-        if (!ui.askYesNo(strprintf("The file \"%s\" does not exist.\nShall I create it for you?", path.c_str())))
-            return false;
-        if (!createEmptyFile(path)) {
-            ui.message(strprintf("Could not create \"%s\"", path.c_str()) + "\n" + std::strerror(errno),
-                       CUserPrompts::Icon::Exclamation);
-            return false;
-        }
-    }
-    const auto start = std::chrono::steady_clock::now();
-    CLineArray loaded;
-    std::int32_t format = TextFormat::Unix;
-    std::string reason;
-    const CFileStamp stamp = CFileStamp::of(path);
-    if (!TextFile::read(path, loaded, format, reason)) {
-        ui.message(strprintf("Cannot open \"%s\".\n%s", path.c_str(), reason.c_str()), CUserPrompts::Icon::Exclamation);
-        return false;
-    }
-    takeLoadedText(std::move(loaded), format);
-    m_fileStamp = stamp;
-    m_ftpOrigin.reset();
-    m_ftpHost.clear();
-    setPathName(path);
-    if (!m_languageFixed)
-        chooseLanguage(path);
-    ui.status(strprintf("Read \"%s\" as a %s file (%d lines) in %s secs\n", path.c_str(),
-                        std::string(TextFormat::name(m_format)).c_str(), lineCount(),
-                        zephyrum::formatG(secondsSince(start)).c_str()));
-    return true;
-}
-
-bool CTextDoc::saveDocument(const std::string &path, CUserPrompts &ui)
-{
-    const auto start = std::chrono::steady_clock::now();
-    std::string reason;
-    if (!TextFile::write(path, m_lines, m_format, reason)) {
-        ui.message(strprintf("Could not save \"%s\".\n%s", path.c_str(), reason.c_str()), CUserPrompts::Icon::Exclamation);
-        return false;
-    }
-    if (path == pathName()) {
-        markSavePoint();
-        m_fileStamp = CFileStamp::of(path);
-    }
-    if (!m_languageFixed)
-        chooseLanguage(path);
-    ui.status(strprintf("\"%s\" (%s format) saved (%d lines) in %s secs\n", path.c_str(),
-                        std::string(TextFormat::name(m_format)).c_str(), lineCount(),
-                        zephyrum::formatG(secondsSince(start)).c_str()));
-    updateAllViews(CHint(HintSaved, 0, 0, 0, path));
-    return true;
-}
-
-bool CTextDoc::saveAs(const std::string &path, std::int32_t format, bool replace, CUserPrompts &ui)
-{
-    const std::int32_t oldFormat = m_format;
-    const std::string oldPath = pathName();
-    m_format = format;
-    if (replace && path != oldPath)
-        setPathName(path);
-    if (!saveDocument(path, ui)) {
-        // Nothing was written: the document stays what it was.
-        m_format = oldFormat;
-        if (pathName() != oldPath)
-            setPathName(oldPath);
-        return false;
-    }
-    m_ftpOrigin.reset();
-    m_ftpHost.clear();
-    if (replace)
-        tellHistory();
-    return true;
-}
-
 std::string CTextDoc::proposedSaveAsName(bool replace, const std::string &currentFolder) const
 {
     namespace fs = std::filesystem;
-    if (m_ftpOrigin) {
+    if (m_origin.isFtp()) {
         // The remote path's file name: after the last "/".
         std::string_view path = pathName();
         std::size_t slash = path.find_last_of('/');
@@ -315,67 +219,6 @@ std::string CTextDoc::proposedSaveAsName(bool replace, const std::string &curren
         return name + ".txt";
     }
     return pathName();
-}
-
-bool CTextDoc::reload(CUserPrompts &ui)
-{
-    const std::string path = pathName();
-    CLineArray loaded;
-    std::int32_t format = TextFormat::Unix;
-    std::string reason;
-    const CFileStamp stamp = CFileStamp::of(path);
-    if (path.empty() || m_ftpOrigin || !TextFile::read(path, loaded, format, reason)) {
-        ui.message(strprintf("Could not reload \"%s\"!", path.c_str()) + (reason.empty() ? "" : "\n" + reason),
-                   CUserPrompts::Icon::Exclamation);
-        return false;
-    }
-    takeLoadedText(std::move(loaded), format);
-    m_fileStamp = stamp;
-    if (!m_languageFixed)
-        chooseLanguage(path);
-    updateAllViews(CHint(HintReloaded));
-    return true;
-}
-
-void CTextDoc::checkForExternalChange(bool autoReload, CUserPrompts &ui)
-{
-    // A question box runs its own event loop, in which the program may become active again.
-    static bool running = false;
-    if (running || pathName().empty() || m_ftpOrigin)
-        return;
-    const CFileStamp now = CFileStamp::of(pathName());
-    if (!now.known || now == m_fileStamp)
-        return;
-    running = true;
-    m_fileStamp = now; // one change is reported once, whatever the answer
-    if (autoReload && !isModified()) {
-        reload(ui);
-    } else {
-        std::string question = strprintf("\"%s\"\n\nThis file was changed by another program.\nDo you want to reload it?",
-                                          pathName().c_str());
-        if (isModified())
-            question += "\n(If you do, you will lose the unsaved changes)";
-        if (ui.askYesNo(question, isModified()))
-            reload(ui);
-    }
-    running = false;
-}
-
-bool CTextDoc::isReadOnly() const
-{
-    struct stat st;
-    if (m_ftpOrigin || pathName().empty() || ::stat(pathName().c_str(), &st) != 0)
-        return false;
-    return (st.st_mode & S_IWUSR) == 0;
-}
-
-bool CTextDoc::toggleReadOnly()
-{
-    struct stat st;
-    if (m_ftpOrigin || pathName().empty() || ::stat(pathName().c_str(), &st) != 0)
-        return false;
-    const mode_t mode = (st.st_mode & S_IWUSR) ? (st.st_mode & ~S_IWUSR) : (st.st_mode | S_IWUSR);
-    return ::chmod(pathName().c_str(), mode & 07777) == 0;
 }
 
 std::string CTextDoc::description() const
@@ -394,15 +237,13 @@ std::int64_t CTextDoc::modifiedCharsFigure() const
     return m_lines.countChars({{0, 0}, {-1, 0}}, m_format) + lineCount() + 1;
 }
 
-void CTextDoc::setText(const std::string &name, std::shared_ptr<const CFtpProfile> origin, std::string host,
-                       std::string_view text)
+void CTextDoc::setText(const std::string &name, CDocumentOrigin origin, std::string_view text)
 {
     CLineArray loaded;
     const std::int32_t format = TextFile::split(text, loaded);
     takeLoadedText(std::move(loaded), format);
-    m_ftpOrigin = std::move(origin);
-    m_ftpHost = m_ftpOrigin ? std::move(host) : std::string();
-    m_fileStamp = {};
+    m_origin = origin.isFtp() ? std::move(origin) : CDocumentOrigin{};
+    m_file.forget();
     if (!m_languageFixed)
         chooseLanguage(name);
     updateAllViews(CHint(HintReloaded));
@@ -410,7 +251,8 @@ void CTextDoc::setText(const std::string &name, std::shared_ptr<const CFtpProfil
 
 void CTextDoc::setFtpName(const std::string &remotePath)
 {
-    setPathName("//" + m_ftpHost + remotePath);
+    m_origin.remotePath = remotePath;
+    setPathName("//" + m_origin.ftpHost + remotePath);
     std::size_t slash = remotePath.find_last_of('/');
     setTitle(slash == std::string::npos ? remotePath : remotePath.substr(slash + 1));
 }
@@ -463,7 +305,7 @@ void CTextDoc::changeFormat(std::int32_t format)
 
 CTextDoc::SaveAction CTextDoc::saveAction() const
 {
-    if (m_ftpOrigin)
+    if (m_origin.isFtp())
         return SaveAction::Upload;
     if (pathName().empty() || isReadOnly())
         return SaveAction::SaveAs;
@@ -473,7 +315,7 @@ CTextDoc::SaveAction CTextDoc::saveAction() const
 std::string CTextDoc::associatedFile() const
 {
     namespace fs = std::filesystem;
-    if (!m_language || m_ftpOrigin || pathName().empty())
+    if (!m_language || m_origin.isFtp() || pathName().empty())
         return {};
     // The extension belongs to the file name: a dot in a folder name is not one.
     const fs::path path = pathName();

@@ -3,6 +3,8 @@
 // through which every change of the text goes. Each operation changes the buffer, tells every view
 // what changed with a CHint and marks the document modified.
 #include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentOrigin.h"
 #include "document/LineArray.h"
 #include "document/TextFile.h"
 #include "document/TextFormat.h"
@@ -18,7 +20,6 @@ namespace zephyrum {
 
 class CLanguage;
 class CDocumentContext;
-class CFtpProfile;
 class CRegexSubject;
 class CUserPrompts;
 
@@ -87,18 +88,21 @@ public:
     // What that re-colouring found for the hint being delivered: the lines the views repaint.
     const CLineStateCache::Repaint &recoloured() const { return m_recoloured; }
 
-    // ---- The file on disk ---------------------------------------------------------------------
+    // ---- The file on disk (the work is CDocumentFile's) -----------------------------------------
     // Reads the file at path (offering to create it when it is missing) and takes its text, format
     // and time; the document becomes unmodified and its path is set. On failure the user is told
     // why and the document keeps its text.
-    bool openDocument(const std::string &path, CUserPrompts &ui);
+    bool openDocument(const std::string &path, CUserPrompts &ui) { return m_file.open(path, ui); }
     // Writes the text to path safely. Saving to the document's own path makes it unmodified and
     // renews the remembered file time; views get HintSaved with the path. On failure the user gets a
     // message naming the file and the reason, and nothing is marked saved.
-    bool saveDocument(const std::string &path, CUserPrompts &ui);
+    bool saveDocument(const std::string &path, CUserPrompts &ui) { return m_file.save(path, ui); }
     // Saves in the given format under path; on success the FTP origin is dropped and, with
     // replace, the path becomes the new one (the file history hears of it).
-    bool saveAs(const std::string &path, std::int32_t format, bool replace, CUserPrompts &ui);
+    bool saveAs(const std::string &path, std::int32_t format, bool replace, CUserPrompts &ui)
+    {
+        return m_file.saveAs(path, format, replace, ui);
+    }
     // The name Save as proposes: for an FTP document currentFolder + "/" + its file name; for an
     // untitled document (with replace) its title cut at the first of " #%;/\" plus ".txt"; else
     // the path.
@@ -113,15 +117,18 @@ public:
     std::string associatedFile() const;
     // Reads the file again from the path; views get HintReloaded. On failure the user is told and the
     // text stays as it was.
-    bool reload(CUserPrompts &ui);
+    bool reload(CUserPrompts &ui) { return m_file.reload(ui); }
     // Called when the program becomes active: when the file changed on disk (time or size) since it
     // was last read or written, reloads it at once (autoReload and unmodified) or asks. One change
     // is reported once; the check is not re-entered while a question is open.
-    void checkForExternalChange(bool autoReload, CUserPrompts &ui);
+    void checkForExternalChange(bool autoReload, CUserPrompts &ui)
+    {
+        m_file.checkForExternalChange(autoReload, ui);
+    }
     // Whether the file's owner-write permission is off (false for FTP, untitled or unreadable).
-    bool isReadOnly() const;
+    bool isReadOnly() const { return m_file.isReadOnly(); }
     // Flips the file's owner-write permission; false when there is no path or it fails.
-    bool toggleReadOnly();
+    bool toggleReadOnly() { return m_file.toggleReadOnly(); }
     // "\"path\" (format file)\n"
     std::string description() const;
     // "\"path\" (format file) N lines\n"
@@ -131,17 +138,16 @@ public:
     std::int64_t modifiedCharsFigure() const;
     // The file's bytes as a save writes them (also what an upload sends).
     std::string fileBytes() const { return TextFile::bytes(m_lines, m_format); }
-    const CFileStamp &fileStamp() const { return m_fileStamp; }
+    const CFileStamp &fileStamp() const { return m_file.stamp(); }
 
-    // Replaces the whole text by the bytes (split as a file is), unmodified, with the FTP origin
-    // it came from (or none); chooses the language from the name unless it is fixed.
-    void setText(const std::string &name, std::shared_ptr<const CFtpProfile> origin, std::string host,
-                 std::string_view text);
-    // The path becomes "//" + the FTP origin's host + the remote path, the title its file name.
+    // Replaces the whole text by the bytes (split as a file is), unmodified, with the origin it
+    // came from (a local one for none); chooses the language from the name unless it is fixed.
+    void setText(const std::string &name, CDocumentOrigin origin, std::string_view text);
+    // For a document from an FTP site: the remote path is kept, the path becomes "//" + the host +
+    // the remote path and the title its file name.
     void setFtpName(const std::string &remotePath);
-    bool hasFtpOrigin() const { return m_ftpOrigin != nullptr; }
-    const std::shared_ptr<const CFtpProfile> &ftpOrigin() const { return m_ftpOrigin; }
-    const std::string &ftpHost() const { return m_ftpHost; }
+    const CDocumentOrigin &origin() const { return m_origin; }
+    bool hasFtpOrigin() const { return m_origin.isFtp(); }
 
     // The bookmarked lines' indexes, "%d" each, separated by ",".
     std::string bookmarkList() const;
@@ -170,6 +176,7 @@ public:
     bool editOpen() const { return m_editOpen; }
 
 protected:
+    friend class CDocumentFile;
     // Called by every edit operation after the buffer changed.
     void noteEdit();
     // Takes the loaded text as the document's new unmodified contents.
@@ -183,9 +190,8 @@ private:
     CDocumentContext *m_context;
     const CLanguage *m_language = nullptr;
     bool m_languageFixed = false;
-    CFileStamp m_fileStamp;
-    std::shared_ptr<const CFtpProfile> m_ftpOrigin;
-    std::string m_ftpHost;
+    CDocumentFile m_file{*this};
+    CDocumentOrigin m_origin;
     CLineStateCache m_lineStates;
     CLineStateCache::Repaint m_recoloured;
 

@@ -84,6 +84,24 @@ std::string bytes(std::initializer_list<int> list)
     return out;
 }
 
+// A class no one registers: loading must not know it.
+class CTestUnregistered : public CObject {
+    DECLARE_SERIAL(CTestUnregistered)
+};
+IMPLEMENT_SERIAL(CTestUnregistered, CObject, 1)
+
+// The test classes are known to loading once the suite starts, as the program's are after
+// registerArchiveClasses().
+class Archive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        for (const CRuntimeClass *cls :
+             {RUNTIME_CLASS(CTestItem), RUNTIME_CLASS(CTestFixed), RUNTIME_CLASS(CTestNode)})
+            CRuntimeClass::Register(cls);
+    }
+};
+
 CArchiveException::Cause loadCause(const std::string &data, const CRuntimeClass *expected = nullptr)
 {
     CArchive ar(data);
@@ -95,7 +113,7 @@ CArchiveException::Cause loadCause(const std::string &data, const CRuntimeClass 
     return CArchiveException::none;
 }
 
-TEST(Archive, StringsAndCountsUseTheirThreePrefixForms)
+TEST_F(Archive, StringsAndCountsUseTheirThreePrefixForms)
 {
     const struct {
         size_t length;
@@ -134,7 +152,7 @@ TEST(Archive, StringsAndCountsUseTheirThreePrefixForms)
     }
 }
 
-TEST(Archive, PlainValuesAreLittleEndian)
+TEST_F(Archive, PlainValuesAreLittleEndian)
 {
     CArchive out;
     out << std::uint8_t{0x12} << std::uint16_t{0x3456} << std::int32_t{-2} << std::uint32_t{0x01020304};
@@ -149,7 +167,7 @@ TEST(Archive, PlainValuesAreLittleEndian)
     EXPECT_THROW(storing.ReadFlag(), CArchiveException);
 }
 
-TEST(Archive, ACollectionWritesItsClassOnceAndNullsAsZero)
+TEST_F(Archive, ACollectionWritesItsClassOnceAndNullsAsZero)
 {
     std::vector<std::shared_ptr<CTestItem>> items;
     for (int i = 1; i <= 3; ++i) {
@@ -175,7 +193,7 @@ TEST(Archive, ACollectionWritesItsClassOnceAndNullsAsZero)
     EXPECT_EQ(loaded[3], nullptr);
 }
 
-TEST(Archive, ASharedObjectIsWrittenOnceAndLoadsAsOne)
+TEST_F(Archive, ASharedObjectIsWrittenOnceAndLoadsAsOne)
 {
     auto shared = std::make_shared<CTestFixed>();
     shared->word = 0xBEEF;
@@ -197,7 +215,7 @@ TEST(Archive, ASharedObjectIsWrittenOnceAndLoadsAsOne)
     EXPECT_EQ(in.Remaining(), 0u);
 }
 
-TEST(Archive, IndicesFrom0x7FFFUseTheBigForms)
+TEST_F(Archive, IndicesFrom0x7FFFUseTheBigForms)
 {
     // 0x7FFE entries (a class and its objects) push the next class to index 0x7FFF.
     CTestNode root;
@@ -232,7 +250,7 @@ TEST(Archive, IndicesFrom0x7FFFUseTheBigForms)
     EXPECT_EQ(again.ReadObject(), first->children.back()->link);
 }
 
-TEST(Archive, SchemasOfVersionableAndFixedClasses)
+TEST_F(Archive, SchemasOfVersionableAndFixedClasses)
 {
     const std::string name = "CTestItem";
     // Stored with schema 4: the old layout without the flag loads and sees schema 4.
@@ -249,7 +267,7 @@ TEST(Archive, SchemasOfVersionableAndFixedClasses)
     EXPECT_EQ(loadCause(fixed1), CArchiveException::none);
 }
 
-TEST(Archive, MalformedReferencesFailWithTheirCause)
+TEST_F(Archive, MalformedReferencesFailWithTheirCause)
 {
     const std::string fixed = bytes({0xFF, 0xFF, 1, 0, 10, 0}) + "CTestFixed" + bytes({1, 0});
     const struct {
@@ -261,7 +279,10 @@ TEST(Archive, MalformedReferencesFailWithTheirCause)
         {"empty", "", nullptr, CArchiveException::endOfFile},
         {"half a tag", bytes({0xFF}), nullptr, CArchiveException::endOfFile},
         {"unknown class", bytes({0xFF, 0xFF, 1, 0, 4, 0}) + "CNot", nullptr, CArchiveException::badClass},
-        {"abstract class", bytes({0xFF, 0xFF, 0xFF, 0xFF, 7, 0}) + "CObject", nullptr, CArchiveException::badClass},
+        {"class never registered", bytes({0xFF, 0xFF, 1, 0, 17, 0}) + "CTestUnregistered", nullptr,
+         CArchiveException::badClass},
+        {"abstract class", bytes({0xFF, 0xFF, 0xFF, 0xFF, 7, 0}) + "CObject", nullptr,
+         CArchiveException::badClass},
         {"wrong kind", fixed, RUNTIME_CLASS(CTestItem), CArchiveException::badClass},
         {"object never loaded", bytes({5, 0}), nullptr, CArchiveException::badIndex},
         {"big object index", bytes({0xFF, 0x7F, 0x10, 0, 0, 0}), nullptr, CArchiveException::badIndex},
@@ -276,7 +297,7 @@ TEST(Archive, MalformedReferencesFailWithTheirCause)
         EXPECT_EQ(loadCause(c.data, c.expected), c.cause) << c.what;
 }
 
-TEST(Archive, TwoByteCharacterStringsDecodeToUtf8)
+TEST_F(Archive, TwoByteCharacterStringsDecodeToUtf8)
 {
     const std::string wide = bytes({0xFF, 0xFE, 0xFF, 6, 'h', 0, 0xE9, 0, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8});
     CArchive in(wide);
@@ -290,7 +311,7 @@ TEST(Archive, TwoByteCharacterStringsDecodeToUtf8)
     EXPECT_THROW(cut.ReadString(), CArchiveException);
 }
 
-TEST(Archive, HugeCountsDeepNestingAndCyclesFailCleanly)
+TEST_F(Archive, HugeCountsDeepNestingAndCyclesFailCleanly)
 {
     // A count of four billion elements with a few bytes behind it.
     const std::string huge = bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3});
@@ -334,7 +355,7 @@ std::shared_ptr<CTestNode> randomTree(std::mt19937 &rng, int depth)
     return node;
 }
 
-TEST(Archive, AnyBytesLoadOrFailWithAnArchiveException)
+TEST_F(Archive, AnyBytesLoadOrFailWithAnArchiveException)
 {
     std::mt19937 rng(20261212);
     int loaded = 0, failed = 0;

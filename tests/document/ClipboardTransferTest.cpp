@@ -64,7 +64,7 @@ struct Clip : testing::Test {
 
 TEST_F(Clip, CopyJoinsLinesWithCrLfWhateverTheFormat)
 {
-    doc.setText("u", nullptr, "", "one\ntwo\nthree\n");
+    doc.setText("u", {}, "one\ntwo\nthree\n");
     ASSERT_EQ(doc.format(), TextFormat::Unix);
     view.setSelection({{0, 1}, {2, 3}});
     ASSERT_TRUE(ClipboardTransfer::copy(doc, view, clipboard, ui));
@@ -74,7 +74,7 @@ TEST_F(Clip, CopyJoinsLinesWithCrLfWhateverTheFormat)
 
 TEST_F(Clip, FailuresGiveTheirMessagesAndCloseTheClipboard)
 {
-    doc.setText("u", nullptr, "", "abc");
+    doc.setText("u", {}, "abc");
     view.setSelection({{0, 0}, {0, 2}});
     struct Case {
         bool FakeClipboard::*flag;
@@ -104,7 +104,7 @@ TEST_F(Clip, FailuresGiveTheirMessagesAndCloseTheClipboard)
 
 TEST_F(Clip, PasteBreaksLinesKeepsZeroBytesAndUndoes)
 {
-    doc.setText("u", nullptr, "", "\n");
+    doc.setText("u", {}, "\n");
     clipboard.text = "x\r\ny\0z"s;
     ASSERT_TRUE(ClipboardTransfer::paste(doc, view, history, clipboard, ui));
     EXPECT_EQ(allText(doc), "x\ny\0z"s);
@@ -118,7 +118,7 @@ TEST_F(Clip, PasteBreaksLinesKeepsZeroBytesAndUndoes)
 
 TEST_F(Clip, PasteOverASelectionWithoutClipboardTextDeletesIt)
 {
-    doc.setText("u", nullptr, "", "hello world");
+    doc.setText("u", {}, "hello world");
     view.setCaret({0, 11});
     view.setSelection({{0, 5}, {0, 11}});
     ASSERT_TRUE(ClipboardTransfer::paste(doc, view, history, clipboard, ui));
@@ -138,7 +138,7 @@ TEST_F(Clip, PasteOverASelectionWithoutClipboardTextDeletesIt)
 
 TEST_F(Clip, CutDeletesEvenWhenTheCopyFailsAndIsRefusedOnReadOnlyFiles)
 {
-    doc.setText("u", nullptr, "", "ab\ncd");
+    doc.setText("u", {}, "ab\ncd");
     view.setCaret({1, 1});
     view.setSelection({{0, 1}, {1, 1}});
     clipboard.failSet = true;

@@ -27,7 +27,7 @@ struct Fixture : testing::Test {
     CEditHistory history;
     ScriptedPrompts ui;
 
-    void load(std::string_view text) { doc.setText("t.txt", nullptr, "", text); }
+    void load(std::string_view text) { doc.setText("t.txt", {}, text); }
 
     // Undoes everything and redoes everything, checking the text at every step.
     void roundTrip(const std::vector<std::string> &states)

@@ -209,7 +209,7 @@ TEST(TextDocFile, SetTextFtpNameAndBookmarks)
 {
     CEditorContext context;
     CTextDoc doc(5, &context);
-    doc.setText("page.html", nullptr, "", "a\nb\nc\n");
+    doc.setText("page.html", {}, "a\nb\nc\n");
     EXPECT_EQ(doc.lineCount(), 3);
     EXPECT_FALSE(doc.isModified());
     EXPECT_FALSE(doc.hasFtpOrigin());
@@ -219,7 +219,7 @@ TEST(TextDocFile, SetTextFtpNameAndBookmarks)
     doc.lineRecord(2).setBookmarked(true);
     EXPECT_EQ(doc.bookmarkList(), "0,2");
     CTextDoc other;
-    other.setText("x", nullptr, "", "1\n2\n3\n");
+    other.setText("x", {}, "1\n2\n3\n");
     other.applyBookmarks("2,-1,7,x,1");
     EXPECT_EQ(other.bookmarkList(), "1,2");
 

@@ -24,7 +24,7 @@ struct Fixture {
     CEditHistory history;
     QuietPrompts ui;
 
-    explicit Fixture(std::string_view text) { doc.setText("t.txt", nullptr, "", text); }
+    explicit Fixture(std::string_view text) { doc.setText("t.txt", {}, text); }
     std::string text() const { return doc.lines().getText({{0, 0}, {-1, 0}}, TextFormat::Unix); }
     void select(CTextPos from, CTextPos to)
     {

@@ -22,9 +22,9 @@ TEST(EditorContext, DocumentsChooseTheirLanguageAndTellTheHistoryThroughIt)
 
     CTextDoc doc(5, &context);
     // The extension is the file name's: a dot in a folder name does not count.
-    doc.setText("/src/v1.txt/main.c", nullptr, "", "int x;\n");
+    doc.setText("/src/v1.txt/main.c", {}, "int x;\n");
     EXPECT_EQ(doc.language(), c);
-    doc.setText("/src/v1.c/README", nullptr, "", "text\n");
+    doc.setText("/src/v1.c/README", {}, "text\n");
     EXPECT_EQ(doc.language(), nullptr);
 
     doc.setPathName("/src/main.c");
@@ -37,7 +37,7 @@ TEST(EditorContext, DocumentsChooseTheirLanguageAndTellTheHistoryThroughIt)
 
     // Without a context a document has no language and tells no one.
     CTextDoc alone;
-    alone.setText("main.c", nullptr, "", "int x;\n");
+    alone.setText("main.c", {}, "int x;\n");
     EXPECT_EQ(alone.language(), nullptr);
     alone.onCloseDocument();
 

@@ -3,11 +3,12 @@
 // shell-command step, the recent-file list, the application's commands (New, Open, Save All, Close
 // All, Preferences ...), the close request and the exit order.
 //
-// Start-up order (each step that belongs to a subsystem not built yet is a named seam below):
-//   command line -> automation (seam) -> start-up lock -> settings root -> preferences -> running
-//   instance? hand over : listen -> find settings, file history, workspace manager (seams) ->
-//   recent files -> page setup, user tools (seams) -> text template -> main frame -> FTP profiles
-//   (seam) -> syntax languages -> shell command -> show the window -> release the lock.
+// Start-up runs these steps in this order (a subsystem not built yet has a named seam between
+// them): registerArchiveClasses -> readCommandLine -> unregisterAutomation -> the start-up lock ->
+// loadPreferences -> handOverOrListen -> createFindSettings -> (file history, workspace manager)
+// -> createRecentFileList -> (page setup, user tools) -> createMainFrame (with the document
+// manager) -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand ->
+// showMainFrame -> the lock is released.
 #include "app/CommandLine.h"
 #include "app/RecentFileList.h"
 #include "app/ui/FilePropertiesDialog.h"
@@ -102,8 +103,20 @@ Q_SIGNALS:
     void statusMessage(const QString &text);
 
 private:
-    void applyTabSettings();
+    // The start-up steps (AppStartup.cpp); those returning bool end start-up (with exitCode())
+    // on false.
+    bool readCommandLine(const QStringList &args);
+    bool unregisterAutomation();
+    void loadPreferences();
+    bool handOverOrListen();
+    void createFindSettings();
+    void createRecentFileList();
+    void createMainFrame();
+    void loadFtpProfiles();
     bool discoverSyntaxFiles();
+    void showMainFrame();
+
+    void applyTabSettings();
     void registerCommands();
     void connectView(CTextChildFrame *frame);
     // Automation on the session bus (AppAutomation.cpp): offered unless "-NoAutomation".

@@ -42,7 +42,7 @@ struct Fixture : testing::Test {
 
     void open(std::string_view text)
     {
-        doc.setText("t.txt", nullptr, "", text);
+        doc.setText("t.txt", {}, text);
         view = std::make_unique<CTextView>(&doc, context);
         view->resize(640, 400);
         view->show();
