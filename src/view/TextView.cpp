@@ -12,8 +12,6 @@
 #include "syntax/LineStateCache.h"
 
 #include <QApplication>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -151,37 +149,9 @@ void CTextView::measure()
         base.setPointSize(std::max(m_options.fontPointSize, 1));
     base.setStyleHint(QFont::Monospace);
     base.setKerning(false);
-    for (int v = 0; v < 8; ++v) {
-        QFont f = base;
-        f.setBold(v & 1);
-        f.setItalic(v & 2);
-        f.setUnderline(v & 4);
-        m_fonts[static_cast<size_t>(v)] = f;
-    }
-    const QFontMetrics fm(m_fonts[0]);
-    m_geo.lineHeight = std::max(fm.height(), 1);
-    m_ascent = fm.ascent();
-    m_geo.charWidth = std::max(QFontInfo(m_fonts[0]).fixedPitch() ? fm.horizontalAdvance(QLatin1Char('x')) : fm.averageCharWidth(), 1);
-    QString ascii;
-    for (char16_t c = 0x21; c < 0x7F; ++c)
-        ascii += QChar(c);
-    for (size_t v = 0; v < 8; ++v) {
-        AsciiGlyphs &g = m_ascii[v];
-        QFont rawSource = m_fonts[v];
-        rawSource.setUnderline(false);
-        g.font = QRawFont::fromFont(rawSource);
-        g.glyph.fill(0);
-        g.offset.fill(0);
-        if (!g.font.isValid())
-            continue;
-        const QList<quint32> indexes = g.font.glyphIndexesForString(ascii);
-        const QList<QPointF> advances = g.font.advancesForGlyphIndexes(indexes);
-        for (qsizetype i = 0; i < indexes.size() && i < advances.size(); ++i) {
-            const char16_t c = ascii.at(i).unicode();
-            g.glyph[c] = indexes[i];
-            g.offset[c] = static_cast<float>((m_geo.charWidth - advances[i].x()) / 2.0);
-        }
-    }
+    m_fonts.setFont(base);
+    m_geo.lineHeight = m_fonts.lineHeight();
+    m_geo.charWidth = m_fonts.charWidth();
     m_geo.setGutter(preferences().selMargin, preferences().lineNrs);
 }
 

@@ -15,12 +15,12 @@
 #include "document/ViewState.h"
 #include "preferences/Preferences.h"
 #include "commands/CommandRegistry.h"
+#include "view/LinePainter.h"
 #include "view/ViewOptions.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QFont>
-#include <QRawFont>
 #include <QPoint>
 #include <QTimer>
 
@@ -177,8 +177,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    friend class CTextViewPainter;
-
     // Geometry and scrolling.
     void measure();
     void updateScrollSizes();
@@ -216,21 +214,16 @@ private:
     // Bracket-mate highlight.
     void updateMateHighlight();
 
+    // What the line painter needs of one line: its text, colour runs, selection and highlight.
+    void displayLine(int line, DisplayLineInput &in);
+
     CEditorContext &m_context;
     CTextDoc *m_doc;
     std::unique_ptr<CEditCommands> m_edit;
     std::unique_ptr<CUserPrompts> m_prompts;
     ViewOptions m_options;
     zephyrum::CViewGeometry m_geo;
-    std::array<QFont, 8> m_fonts;
-    // The glyphs of printable ASCII in each font variant, each centred in its cell.
-    struct AsciiGlyphs {
-        QRawFont font;
-        std::array<quint32, 128> glyph{};
-        std::array<float, 128> offset{};
-    };
-    std::array<AsciiGlyphs, 8> m_ascii;
-    int m_ascent = 0;
+    CLineFonts m_fonts;
     bool m_shown = false;
 
     bool m_overwrite = false;
