@@ -184,7 +184,12 @@ void CZephyrumApp::registerCommands()
         saveKeyboardMap();
     });
     r.setHandler(cmd::HelpContents, [this] { onHelpContents(); });
+    // The view with the focus, else the active document window's (as the command targets go).
     const auto activeView = [this]() -> CTextView * {
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            if (auto *view = qobject_cast<CTextView *>(w); view && view->window() == m_frame.get())
+                return view;
+        }
         CTextChildFrame *frame = m_docs ? m_docs->activeFrame() : nullptr;
         return frame ? frame->view() : nullptr;
     };

@@ -4,6 +4,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
+#include "search/ui/SearchCommands.h"
 #include "app/ui/ShellCommands.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@ CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
 
     if (!m_registry.contains(cmd::FileNew))
         registerShellCommands(m_registry);
+    addSearchCommands(m_registry);
     registerViewCommands(m_registry);
     // Every command's accelerator works anywhere in the frame.
     for (int id : m_registry.ids())

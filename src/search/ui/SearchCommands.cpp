@@ -21,11 +21,16 @@ const CommandDef kSearchCommands[] = {
 
 } // namespace
 
-void registerSearchCommands(CCommandRegistry &registry, CFindSettings &settings, SubMatchList &lastSubMatches,
-                            std::function<CTextView *()> activeView, std::function<void()> help)
+void addSearchCommands(CCommandRegistry &registry)
 {
     if (!registry.contains(cmd::EditFind))
         registry.add(kSearchCommands);
+}
+
+void registerSearchCommands(CCommandRegistry &registry, CFindSettings &settings, SubMatchList &lastSubMatches,
+                            std::function<CTextView *()> activeView, std::function<void()> help)
+{
+    addSearchCommands(registry);
     const auto haveView = [activeView](CCmdUI &ui) { ui.enable(activeView() != nullptr); };
     const auto canRepeat = [activeView, &settings](CCmdUI &ui) {
         ui.enable(activeView() != nullptr && !settings.findHistory.empty());

@@ -18,9 +18,13 @@ enum : int {
 };
 } // namespace cmd
 
-// Registers the commands (once) and installs their handlers. The settings and the groups of the
-// last search must outlive the registry's use of them; activeView gives the view the commands act
-// on (null: none, and the commands are disabled); help is what the dialogs' "&Help" does.
+// Declares the commands in the registry (once; later calls do nothing). The main frame calls it
+// between the standard Edit commands and the view's, which places them in the Edit menu.
+void addSearchCommands(CCommandRegistry &registry);
+
+// Declares the commands when that has not happened yet, and installs their handlers. The settings and the
+// groups of the last search must outlive the registry's use of them; activeView gives the view the commands
+// act on (null: none, and the commands are disabled); help is what the dialogs' "&Help" does.
 void registerSearchCommands(CCommandRegistry &registry, CFindSettings &settings, SubMatchList &lastSubMatches,
                             std::function<CTextView *()> activeView, std::function<void()> help = {});
 

@@ -216,6 +216,13 @@ TEST_F(Fixture, FindNextAndPreviousNeedAHistory)
     registry.run(cmd::EditFindPrevious);
     EXPECT_EQ(view->selection(), (CTextRange{{0, 0}, {0, 3}}));
 
+    // A pattern that cannot run says why.
+    settings.findHistory = {"a("};
+    settings.regex = true;
+    std::string problem;
+    EXPECT_EQ(FindNextDown(*view, settings, groups, false, &problem), 0);
+    EXPECT_NE(problem.find("missing closing parenthesis at offset 2"), std::string::npos) << problem;
+
     active = nullptr;
     registry.updateAll();
     EXPECT_FALSE(registry.action(cmd::EditFind)->isEnabled());
