@@ -1,12 +1,14 @@
 #include "app/ArchiveClasses.h"
 
+#include "ftp/FtpProfileTree.h"
+
 namespace zephyrum {
 
 void registerArchiveClasses()
 {
     // One call per room that defines serialisable classes, each registering its own (the project
-    // items, the workspace's records, the FTP site profiles as their rooms arrive). No room of
-    // today stores objects in archives.
+    // items and the workspace's records join as their rooms arrive).
+    registerFtpArchiveClasses();
 }
 
 } // namespace zephyrum

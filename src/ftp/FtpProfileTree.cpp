@@ -214,8 +214,15 @@ bool CFtpProfileTree::SaveToRegistry() const
     return key.DeleteAll() && saveLevel(key, m_top);
 }
 
+void registerFtpArchiveClasses()
+{
+    CRuntimeClass::Register(RUNTIME_CLASS(CFtpProfile));
+    CRuntimeClass::Register(RUNTIME_CLASS(CFtpProfileTree));
+}
+
 bool CFtpProfileTree::LoadFromFile(const std::string &path)
 {
+    registerFtpArchiveClasses();
     m_top.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -234,6 +241,7 @@ bool CFtpProfileTree::LoadFromFile(const std::string &path)
 
 void CFtpProfileTree::Serialize(CArchive &ar)
 {
+    registerFtpArchiveClasses(); // loading creates the profiles by class name
     if (ar.IsStoring()) {
         ar << kSignature << std::uint32_t(1) << static_cast<std::uint32_t>(m_top.size());
         for (const auto &node : m_top)

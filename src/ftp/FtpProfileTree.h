@@ -69,6 +69,10 @@ private:
 // The settings key of the program's profile tree.
 std::string FtpProfilesKeyPath();
 
+// Makes the FTP classes known to archive loading (the legacy profile file holds them); safe to
+// call more than once.
+void registerFtpArchiveClasses();
+
 // Where a legacy "FtpProfiles.dat" may lie: beside the program, then in the settings folder.
 std::vector<std::string> FtpLegacyProfileFiles(const std::string &programDir);
 
