@@ -8,7 +8,6 @@
 #include "automation/AutomationService.h"
 #include "view/TextView.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDBusConnection>
@@ -25,7 +24,7 @@ void CZephyrumApp::startAutomation()
     if (m_cmdInfo.noAutomation)
         return;
     AutomationTarget target;
-    target.showWindow = [this] { showMainWindow(); };
+    target.showWindow = [this] { bringToFront(); };
     target.openDocument = [this](const QString &path, int line) { return openForAutomation(path, line); };
     m_automation = std::make_unique<CAutomationService>(std::move(target));
     QString why;
@@ -39,22 +38,6 @@ void CZephyrumApp::startAutomation()
     if (!CAutomationService::writeActivationFile(QCoreApplication::applicationFilePath(), &why))
         std::fprintf(stderr, "zephyrum: automation cannot start the editor on demand: %s\n",
                      why.toLocal8Bit().constData());
-}
-
-void CZephyrumApp::showMainWindow()
-{
-    if (!m_frame)
-        return;
-    if (m_frame->isMinimized())
-        m_frame->showNormal();
-    m_frame->show();
-    m_frame->raise();
-    m_frame->activateWindow();
-    // An open dialog stays on top of its main window.
-    if (QWidget *modal = QApplication::activeModalWidget()) {
-        modal->raise();
-        modal->activateWindow();
-    }
 }
 
 QString CZephyrumApp::openForAutomation(const QString &name, int line)

@@ -121,7 +121,6 @@ private:
     void connectView(CTextChildFrame *frame);
     // Automation on the session bus (AppAutomation.cpp): offered unless "-NoAutomation".
     void startAutomation();
-    void showMainWindow();
     QString openForAutomation(const QString &name, int line);
     void onPreferencesChanged(HintCode hint);
     void loadFrameState();
