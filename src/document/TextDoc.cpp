@@ -46,15 +46,21 @@ CTextDoc::~CTextDoc() = default;
 
 std::shared_ptr<const CRegexSubject> CTextDoc::searchText() const
 {
-    if (!m_searchText)
-        m_searchText =
-            std::make_shared<const CRegexSubject>(lineCount(), [this](int line) { return lineText(line); });
+    if (m_searchText && !m_searchTextStale)
+        return m_searchText;
+    const auto line = [this](int n) { return lineText(n); };
+    // Filled again in place unless a search still holds the old text.
+    if (m_searchText && m_searchText.use_count() == 1)
+        m_searchText->assign(lineCount(), line);
+    else
+        m_searchText = std::make_shared<CRegexSubject>(lineCount(), line);
+    m_searchTextStale = false;
     return m_searchText;
 }
 
 void CTextDoc::noteEdit()
 {
-    m_searchText.reset();
+    m_searchTextStale = true;
     if (!m_editOpen) {
         m_stateBeforeEdit = m_stateId;
         m_stateId = ++m_nextStateId;
@@ -195,6 +201,7 @@ void CTextDoc::takeLoadedText(CLineArray &&lines, std::int32_t format)
 {
     m_lines = std::move(lines);
     m_searchText.reset();
+    m_searchTextStale = true;
     m_format = format;
     // A text no undo history knows: a fresh state, which is the save point.
     m_editOpen = false;

@@ -41,7 +41,7 @@ public:
     std::string getText(const CTextRange &range) const { return m_lines.getText(range, m_format); }
     std::int64_t countChars(const CTextRange &range) const { return m_lines.countChars(range, m_format); }
     // The whole text as one searchable subject (the lines joined by line feeds), made on the first
-    // search after a change and shared until the next change.
+    // search after a change and shared until the next change; its memory is kept for the next.
     std::shared_ptr<const CRegexSubject> searchText() const;
 
     // ---- Edit operations ----------------------------------------------------------------------
@@ -195,7 +195,9 @@ private:
     CLineStateCache m_lineStates;
     CLineStateCache::Repaint m_recoloured;
 
-    mutable std::shared_ptr<const CRegexSubject> m_searchText;
+    // Kept after a change for the next search to fill again without allocating.
+    mutable std::shared_ptr<CRegexSubject> m_searchText;
+    mutable bool m_searchTextStale = true;
 
     StateId m_stateId = 0;
     StateId m_savedStateId = 0;

@@ -516,11 +516,11 @@ std::string WholeWordPattern(std::string_view pattern)
     return out;
 }
 
-void CRegexSubject::finish()
+RegexText CRegexSubject::Kind() const
 {
-    if (m_lineStarts.empty())
-        m_lineStarts.push_back(0);
-    m_kind = IsValidUtf8(m_text) ? RegexText::Utf8 : RegexText::Bytes;
+    if (m_kind == RegexText::Detect)
+        m_kind = IsValidUtf8(m_text) ? RegexText::Utf8 : RegexText::Bytes;
+    return m_kind;
 }
 
 CRegexSubject::CRegexSubject(const std::vector<std::string> &lines)

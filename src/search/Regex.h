@@ -151,6 +151,15 @@ public:
     template <typename LineText>
     CRegexSubject(int lineCount, const LineText &line)
     {
+        assign(lineCount, line);
+    }
+    // Makes the subject afresh from the lines, reusing the memory it already has.
+    template <typename LineText>
+    void assign(int lineCount, const LineText &line)
+    {
+        m_text.clear();
+        m_lineStarts.clear();
+        m_kind = RegexText::Detect;
         std::size_t total = 0;
         for (int n = 0; n < lineCount; ++n)
             total += std::string_view(line(n)).size() + 1;
@@ -162,23 +171,23 @@ public:
             m_lineStarts.push_back(m_text.size());
             m_text.append(std::string_view(line(n)));
         }
-        finish();
+        if (m_lineStarts.empty())
+            m_lineStarts.push_back(0);
     }
     explicit CRegexSubject(const std::vector<std::string> &lines);
 
     const std::string &Text() const { return m_text; }
     int LineCount() const { return static_cast<int>(m_lineStarts.size()); }
-    RegexText Kind() const { return m_kind; }
+    // Utf8 when the whole text is valid UTF-8, else Bytes (worked out on first use).
+    RegexText Kind() const;
     // Byte offset of a position (clamped to the text), and the position of a byte offset.
     std::size_t Offset(RegexPos pos) const;
     RegexPos Position(std::size_t offset) const;
 
 private:
-    void finish();
-
     std::string m_text;
     std::vector<std::size_t> m_lineStarts;
-    RegexText m_kind = RegexText::Bytes;
+    mutable RegexText m_kind = RegexText::Detect;
 };
 
 // The first match of `pattern` in the range [from, to) of a document (to.line == -1: to the end).
