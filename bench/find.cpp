@@ -106,6 +106,22 @@ void BM_FindPlainAfterEdit(benchmark::State &state)
 }
 BENCHMARK(BM_FindPlainAfterEdit)->Unit(benchmark::kMillisecond);
 
+// The first Find next after the document was opened: its search text is allocated and made.
+void BM_FindPlainFirstAfterOpening(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CTextDoc> doc = loadDocument();
+        CViewState view;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(findNext(*doc, view, "Zephyrum_needle_42", FIND_DOWN, nullptr).match);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FindPlainFirstAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Replace All of a common word over the whole document, then its one-step undo.
 void BM_ReplaceAll(benchmark::State &state)
 {
