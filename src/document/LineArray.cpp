@@ -179,6 +179,32 @@ void CLineArray::adoptStorage(std::unique_ptr<char[]> block, std::size_t size)
     m_storageBytes += size;
 }
 
+std::optional<CLineArray::SharedText> CLineArray::contiguousText() const
+{
+    if (m_storage.size() != 1 || m_lines.empty())
+        return std::nullopt;
+    const char *const block = m_storage.front().get();
+    const char *const blockEnd = block + m_storageBytes;
+    const char *const first = m_lines[0].m_data;
+    if (first < block || first > blockEnd)
+        return std::nullopt;
+    const char *cursor = first;
+    const std::size_t count = m_lines.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        const CTextLine &line = m_lines[n];
+        // An owned line, or one that no longer follows its predecessor in the block.
+        if (line.capacity() != 0 || line.m_data != cursor || cursor == nullptr)
+            return std::nullopt;
+        cursor += line.m_length;
+        if (n + 1 < count) {
+            if (cursor >= blockEnd || *cursor != '\n')
+                return std::nullopt;
+            ++cursor;
+        }
+    }
+    return SharedText{std::string_view(first, static_cast<std::size_t>(cursor - first)), m_storage.front()};
+}
+
 void CLineArray::appendBorrowedLine(std::string_view text)
 {
     if (text.size() > MaxLineLength)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,15 @@ public:
     void adoptStorage(std::unique_ptr<char[]> block, std::size_t size);
     // Appends a line whose text lies inside adopted storage (not copied).
     void appendBorrowedLine(std::string_view textInAdoptedStorage);
+    // The whole text as one view of the adopted storage, when every line still lies there in
+    // order with a single line feed between each two (a file with LF line ends, read in one piece
+    // and edited at most by removing whole lines at either end); `owner` keeps the bytes alive
+    // after clear(). Nothing otherwise. Costs one pass over the line records, no copy.
+    struct SharedText {
+        std::string_view text;
+        std::shared_ptr<const void> owner;
+    };
+    std::optional<SharedText> contiguousText() const;
 
     // Inserts ch before the column; with no lines, creates one line holding ch.
     void insertChar(char ch, std::int32_t line, std::int32_t col);
@@ -108,7 +118,7 @@ private:
     void raiseWidest(const CTextLine &line);
 
     CLineGapArray m_lines;
-    std::vector<std::unique_ptr<char[]>> m_storage;
+    std::vector<std::shared_ptr<char[]>> m_storage;
     std::size_t m_storageBytes = 0;
     std::int32_t m_widest = 0;
 };

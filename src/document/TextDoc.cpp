@@ -50,10 +50,14 @@ std::shared_ptr<const CRegexSubject> CTextDoc::searchText() const
         return m_searchText;
     const auto line = [this](int n) { return lineText(n); };
     // Filled again in place unless a search still holds the old text.
-    if (m_searchText && m_searchText.use_count() == 1)
-        m_searchText->assign(lineCount(), line);
+    if (!m_searchText || m_searchText.use_count() != 1)
+        m_searchText = std::make_shared<CRegexSubject>(0, line);
+    // A file as read (LF line ends, not edited inside) is searched where it lies; otherwise the
+    // lines are joined into one string.
+    if (auto whole = m_lines.contiguousText())
+        m_searchText->assignView(whole->text, std::move(whole->owner), lineCount(), line);
     else
-        m_searchText = std::make_shared<CRegexSubject>(lineCount(), line);
+        m_searchText->assign(lineCount(), line);
     m_searchTextStale = false;
     return m_searchText;
 }

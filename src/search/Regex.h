@@ -157,26 +157,48 @@ public:
     template <typename LineText>
     void assign(int lineCount, const LineText &line)
     {
-        m_text.clear();
+        m_owner.reset();
+        m_copy.clear();
         m_lineStarts.clear();
         m_kind = RegexText::Detect;
         std::size_t total = 0;
         for (int n = 0; n < lineCount; ++n)
             total += std::string_view(line(n)).size() + 1;
-        m_text.reserve(total);
+        m_copy.reserve(total);
         m_lineStarts.reserve(static_cast<std::size_t>(lineCount > 0 ? lineCount : 1));
         for (int n = 0; n < lineCount; ++n) {
             if (n > 0)
-                m_text += '\n';
-            m_lineStarts.push_back(m_text.size());
-            m_text.append(std::string_view(line(n)));
+                m_copy += '\n';
+            m_lineStarts.push_back(m_copy.size());
+            m_copy.append(std::string_view(line(n)));
         }
         if (m_lineStarts.empty())
             m_lineStarts.push_back(0);
+        m_text = m_copy;
+    }
+    // Makes the subject a view of `joined`, which already holds the lines joined by line feeds
+    // (`line(n)` lies inside it); `owner` keeps those bytes alive as long as the subject. Nothing
+    // is copied: a huge document's first search costs only its line starts.
+    template <typename LineText>
+    void assignView(std::string_view joined, std::shared_ptr<const void> owner, int lineCount, const LineText &line)
+    {
+        m_copy.clear();
+        m_copy.shrink_to_fit();
+        m_lineStarts.clear();
+        m_kind = RegexText::Detect;
+        m_lineStarts.reserve(static_cast<std::size_t>(lineCount > 0 ? lineCount : 1));
+        for (int n = 0; n < lineCount; ++n)
+            m_lineStarts.push_back(static_cast<std::size_t>(std::string_view(line(n)).data() - joined.data()));
+        if (m_lineStarts.empty())
+            m_lineStarts.push_back(0);
+        m_owner = std::move(owner);
+        m_text = joined;
     }
     explicit CRegexSubject(const std::vector<std::string> &lines);
+    CRegexSubject(const CRegexSubject &) = delete;
+    CRegexSubject &operator=(const CRegexSubject &) = delete;
 
-    const std::string &Text() const { return m_text; }
+    std::string_view Text() const { return m_text; }
     int LineCount() const { return static_cast<int>(m_lineStarts.size()); }
     // Utf8 when the whole text is valid UTF-8, else Bytes (worked out on first use).
     RegexText Kind() const;
@@ -185,7 +207,9 @@ public:
     RegexPos Position(std::size_t offset) const;
 
 private:
-    std::string m_text;
+    std::string m_copy;                  // the joined lines, unless the subject is a view
+    std::shared_ptr<const void> m_owner; // keeps a view's bytes alive
+    std::string_view m_text;
     std::vector<std::size_t> m_lineStarts;
     mutable RegexText m_kind = RegexText::Detect;
 };

@@ -242,3 +242,60 @@ TEST(LineArray, EditingTheMiddleOfALongBorrowedLine)
 }
 
 } // namespace
+
+namespace {
+
+std::string joined(const CLineArray &a)
+{
+    std::string out;
+    for (std::int32_t i = 0; i < a.lineCount(); ++i)
+        out += (i ? "\n" : "") + std::string(a.text(i));
+    return out;
+}
+
+// Searching uses the block a file was read into as the whole text when it still is exactly that;
+// any doubt must give no view rather than a view that differs from the lines.
+TEST(LineArray, ContiguousTextIsTheJoinedLinesOrNothing)
+{
+    struct Case {
+        const char *name;
+        std::string file;
+        void (*edit)(CLineArray &);
+        bool view;
+    };
+    const Case cases[] = {
+        {"as read", "one\ntwo\n\nfour\n", [](CLineArray &) {}, true},
+        {"no final line end", "one\ntwo", [](CLineArray &) {}, true},
+        {"CRLF line ends", "one\r\ntwo\r\n", [](CLineArray &) {}, false},
+        {"edit inside a line", "one\ntwo\nsix\n", [](CLineArray &a) { a.insertChar('X', 1, 1); }, false},
+        {"lines removed at the end", "one\ntwo\nsix\n",
+         [](CLineArray &a) { a.deleteRange(CTextRange{{0, 3}, {2, 3}}); }, true},
+        {"a line removed in the middle", "one\ntwo\nsix\n",
+         [](CLineArray &a) { a.deleteRange(CTextRange{{1, 0}, {2, 0}}); }, false},
+        {"last line shortened", "one\ntwo\nsix", [](CLineArray &a) { a.deleteChar(2, 1); }, false},
+        {"a line split", "one\ntwo\n", [](CLineArray &a) { a.splitLine(0, 1); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CLineArray a;
+        TextFile::split(c.file, a);
+        c.edit(a);
+        const auto whole = a.contiguousText();
+        ASSERT_EQ(whole.has_value(), c.view);
+        if (whole) {
+            EXPECT_EQ(whole->text, joined(a));
+        }
+    }
+}
+
+TEST(LineArray, ContiguousTextOutlivesTheLines)
+{
+    CLineArray a;
+    TextFile::split("alpha\nbeta\n", a);
+    auto whole = a.contiguousText();
+    ASSERT_TRUE(whole);
+    a.clear();
+    EXPECT_EQ(whole->text, "alpha\nbeta");
+}
+
+} // namespace
