@@ -57,6 +57,7 @@ enum : int {
     FileProperties = 34003,
     FileOpenAssociated = 34004,
     FilePreferences = 34005,
+    FileReloadSyntax = 34006,
     ViewWorkspace = 34010,
     ViewOutput = 34011,
     ViewEditToolbar = 34012,

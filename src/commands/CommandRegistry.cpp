@@ -15,6 +15,7 @@ struct CCommandRegistry::Entry {
     std::function<void(CCmdUI &)> update;
     QList<QKeySequence> defaults;
     int rangeIndex = -1;
+    bool listed = true;
 };
 
 struct CCommandRegistry::Range {
@@ -185,9 +186,15 @@ std::vector<int> CCommandRegistry::commandsInCategory(const QString &category) c
 {
     std::vector<int> out;
     for (const Entry *e : m_order)
-        if (QString::fromUtf8(e->def.category) == category)
+        if (e->listed && QString::fromUtf8(e->def.category) == category)
             out.push_back(e->def.id);
     return out;
+}
+
+void CCommandRegistry::setListed(int id, bool listed)
+{
+    if (Entry *e = entry(id))
+        e->listed = listed;
 }
 
 QStringList CCommandRegistry::menuPaths() const

@@ -92,7 +92,11 @@ public:
     bool contains(int id) const;
     std::vector<int> ids() const; // registered commands in registration order
     QStringList categories() const;
+    // The listed commands of a category (what the Keyboard Map and Customise dialogs offer).
     std::vector<int> commandsInCategory(const QString &category) const;
+    // Whether the command is offered in those lists (all are, until told otherwise): recent-file
+    // entries beyond the length of the list can never appear in a menu.
+    void setListed(int id, bool listed);
     QStringList menuPaths() const; // every menu path used, in order of first use
     std::vector<int> commandsInMenu(const QString &menuPath) const;
 

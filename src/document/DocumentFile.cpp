@@ -17,9 +17,11 @@ namespace zephyrum {
 
 namespace {
 
+// Whole milliseconds as seconds: the status line reads "in 0.012 secs", never "in 4.8e-05 secs".
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return static_cast<double>(ms.count()) * 0.001;
 }
 
 // Creates an empty file; false (errno set) when it cannot.

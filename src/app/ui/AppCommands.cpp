@@ -107,6 +107,8 @@ void CZephyrumApp::registerCommands()
         },
         needDoc);
 
+    r.setHandler(cmd::FileReloadSyntax, [this] { reloadSyntaxFiles(); });
+
     for (int id = cmd::FileMruFirst; id <= cmd::FileMruLast; ++id) {
         const size_t index = static_cast<size_t>(id - cmd::FileMruFirst);
         r.setHandler(
@@ -139,6 +141,10 @@ void CZephyrumApp::registerCommands()
                 }
             });
     }
+    // Keys can be given only to the entries the File menu can show.
+    const std::uint32_t mrus = m_context->preferences().mrus;
+    for (int id = cmd::FileMruFirst; id <= cmd::FileMruLast; ++id)
+        r.setListed(id, static_cast<std::uint32_t>(id - cmd::FileMruFirst) < mrus);
     r.setHandler(cmd::AppExit, [this] { m_frame->close(); });
 
     r.setHandler(

@@ -3,6 +3,8 @@
 // Associated File.
 #include "app/ui/ZephyrumApp.h"
 
+#include "app/AssociatedFile.h"
+#include "app/SyntaxReload.h"
 #include "app/ui/DocumentManager.h"
 #include "app/ui/ShellPrompts.h"
 #include "document/TextDoc.h"
@@ -30,6 +32,18 @@ bool CZephyrumApp::discoverSyntaxFiles()
     if (const std::string errors = languages.ErrorMessage(); !errors.empty())
         m_prompts->ask(QString::fromStdString(errors), CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
     return true;
+}
+
+void CZephyrumApp::reloadSyntaxFiles()
+{
+    std::string noFiles;
+    CLanguageMgr &languages = m_context->languages();
+    if (!ReloadSyntaxFiles(languages, m_docs->documents(), &noFiles)) {
+        m_prompts->ask(QString::fromStdString(noFiles), CShellPrompts::Icon::Information, CShellPrompts::Ok);
+        return;
+    }
+    if (const std::string errors = languages.ErrorMessage(); !errors.empty())
+        m_prompts->ask(QString::fromStdString(errors), CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
 }
 
 std::vector<std::pair<QString, QStringList>> CZephyrumApp::languageFilterEntries() const
@@ -70,13 +84,9 @@ void CZephyrumApp::openAssociatedFile(CTextDoc &doc)
         return;
     }
     const QString stem = info.absolutePath() + QLatin1Char('/') + name.left(dot);
-    const QString own = name.mid(dot).toLower();
-    for (const std::string &ext : language->Extensions()) {
-        QString e = QString::fromStdString(ext);
-        if (!e.startsWith(QLatin1Char('.')))
-            e.prepend(QLatin1Char('.'));
-        if (e.toLower() == own)
-            continue;
+    const std::string own = name.mid(dot).toStdString();
+    for (const std::string &ext : associatedExtensions(own, language->Extensions())) {
+        const QString e = QString::fromStdString(ext);
         const QString candidate = stem + e;
         if (!QFileInfo(candidate).isFile())
             continue;

@@ -67,11 +67,16 @@ CCustomiseDialog::CCustomiseDialog(CMainFrame &frame, QWidget *parent) : QDialog
         middle->addWidget(b);
     middle->addStretch();
     auto *grid = new QGridLayout(commandsPage);
-    grid->addWidget(new QLabel(QStringLiteral("Categor&y:"), commandsPage), 0, 0);
+    // Labels with a buddy show their mnemonic underlined instead of a literal ampersand.
+    auto *categoryLabel = new QLabel(QStringLiteral("Categor&y:"), commandsPage);
+    categoryLabel->setBuddy(m_category);
+    auto *toolbarLabel = new QLabel(QStringLiteral("Tool&bar:"), commandsPage);
+    toolbarLabel->setBuddy(m_target);
+    grid->addWidget(categoryLabel, 0, 0);
     grid->addWidget(m_category, 1, 0);
     grid->addWidget(m_commands, 2, 0);
     grid->addLayout(middle, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Tool&bar:"), commandsPage), 0, 2);
+    grid->addWidget(toolbarLabel, 0, 2);
     grid->addWidget(m_target, 1, 2);
     grid->addWidget(m_buttons, 2, 2);
     tabs->addTab(commandsPage, QStringLiteral("&Commands"));

@@ -2,7 +2,9 @@
 
 #include "document/FileProperties.h"
 #include "document/TextDoc.h"
+#include "document/TextCounts.h"
 #include "document/TextFormat.h"
+#include "search/Regex.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -10,8 +12,12 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSpinBox>
+#include <QThread>
+
+#include <memory>
 
 namespace zephyrum {
 
@@ -43,14 +49,24 @@ CFilePropertiesDialog::CFilePropertiesDialog(const QString &path, CTextDoc *doc,
     setSizeGripEnabled(true);
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    auto *pathLabel = new QLabel(path.isEmpty() ? QString::fromStdString(doc ? doc->name() : std::string()) : path, this);
-    pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    pathLabel->setWordWrap(true);
-    form->addRow(QStringLiteral("File:"), pathLabel);
+    // A read-only line shows a path of any length whole (scrolling, selectable), where a wrapped
+    // label in a form is cut to its first line.
+    auto *pathField = new QLineEdit(path.isEmpty() ? QString::fromStdString(doc ? doc->name() : std::string()) : path, this);
+    pathField->setReadOnly(true);
+    pathField->setFrame(false);
+    pathField->setCursorPosition(0);
+    pathField->setToolTip(pathField->text());
+    pathField->setMinimumWidth(360);
+    form->addRow(QStringLiteral("File:"), pathField);
     m_modified = new QLabel(modifiedText(path, doc), this);
     form->addRow(QStringLiteral("Last modified:"), m_modified);
     m_size = new QLabel(sizeText(path, doc), this);
     form->addRow(QStringLiteral("Size:"), m_size);
+    if (doc) {
+        m_counts = new QLabel(this);
+        form->addRow(QStringLiteral("Contents:"), m_counts);
+        startCounting(*doc);
+    }
 
     m_language = new QComboBox(this);
     m_format = new QComboBox(this);
@@ -91,6 +107,27 @@ CFilePropertiesDialog::CFilePropertiesDialog(const QString &path, CTextDoc *doc,
     layout->addStretch();
     layout->addWidget(buttons);
     resize(420, sizeHint().height());
+}
+
+void CFilePropertiesDialog::startCounting(const CTextDoc &doc)
+{
+    // Counting reads a snapshot of the text that no edit or reload can change under it, so a big
+    // document is counted on a worker thread while the dialog is already up.
+    constexpr std::size_t kCountHere = 1 << 20;
+    std::shared_ptr<const CRegexSubject> text = doc.searchText();
+    const std::int64_t lines = doc.lineCount();
+    if (text->Text().size() <= kCountHere) {
+        m_counts->setText(QString::fromStdString(countsText(countText(text->Text()), lines)));
+        return;
+    }
+    m_counts->setText(QStringLiteral("Counting..."));
+    auto counts = std::make_shared<TextCounts>();
+    QThread *worker = QThread::create([text, counts] { *counts = countText(text->Text()); });
+    connect(worker, &QThread::finished, this, [this, counts, lines] {
+        m_counts->setText(QString::fromStdString(countsText(*counts, lines)));
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
 
 bool CFilePropertiesDialog::apply()

@@ -43,15 +43,20 @@ public:
 
     QLabel *modifiedLabel() const { return m_modified; }
     QLabel *sizeLabel() const { return m_size; }
+    // "%d Chars / %d Words / %d Lines"; "Counting..." while a big document is counted apart.
+    QLabel *countsLabel() const { return m_counts; }
     QComboBox *languageBox() const { return m_language; }
     QComboBox *formatBox() const { return m_format; }
     QSpinBox *tabSizeBox() const { return m_tabSize; }
 
 private:
+    void startCounting(const CTextDoc &doc);
+
     CTextDoc *m_doc;
     LanguageChoices m_languages;
     QLabel *m_modified;
     QLabel *m_size;
+    QLabel *m_counts = nullptr;
     QComboBox *m_language;
     QComboBox *m_format;
     QSpinBox *m_tabSize;

@@ -18,7 +18,8 @@ const CommandDef kShellCommands[] = {
     {cmd::FileProperties, "FileProperties", "Propert&ies", "Alt+Return", "Show the properties of the active file", "File", "&File", false, "document-properties"},
     {cmd::FileOpenAssociated, "FileOpenAssociated", "Open Associated File", "Ctrl+Shift+H", "Open the file of the same name with the language's next extension", "File", "&File"},
     {cmd::FilePreferences, "FilePreferences", "&Preferences...", "", "Change the preferences", "File", "&File", true, "preferences-system"},
-    {cmd::FileMruFirst + 0, "FileMru1", "Recent File", "", "Open this document", "Recent files", "&File", true},
+    {cmd::FileReloadSyntax, "FileReloadSyntax", "Reload &syntax files", "", "Read the language files again and colour every document anew", "File", "&File"},
+    {cmd::FileMruFirst + 0, "FileMru1", "Recent File 1", "", "Open this document", "Recent files", "&File", true},
     {cmd::FileMruFirst + 1, "FileMru2", "Recent File 2", "", "Open this document", "Recent files", "&File"},
     {cmd::FileMruFirst + 2, "FileMru3", "Recent File 3", "", "Open this document", "Recent files", "&File"},
     {cmd::FileMruFirst + 3, "FileMru4", "Recent File 4", "", "Open this document", "Recent files", "&File"},
@@ -37,7 +38,7 @@ const CommandDef kShellCommands[] = {
     {cmd::AppExit, "AppExit", "E&xit", "Ctrl+Q", "Quit the application; prompts to save documents", "File", "&File", true, "application-exit"},
 
     {cmd::EditUndo, "EditUndo", "&Undo", "Ctrl+Z", "Undo the last action", "Edit", "&Edit", false, "edit-undo"},
-    {cmd::EditRedo, "EditRedo", "&Redo", "Ctrl+Y", "Redo the previously undone action", "Edit", "&Edit", false, "edit-redo"},
+    {cmd::EditRedo, "EditRedo", "&Redo", "Ctrl+Shift+Z; Ctrl+Y", "Redo the previously undone action", "Edit", "&Edit", false, "edit-redo"},
     {cmd::EditCut, "EditCut", "Cu&t", "Ctrl+X; Shift+Del", "Cut the selection and put it on the clipboard", "Edit", "&Edit", true, "edit-cut"},
     {cmd::EditCopy, "EditCopy", "&Copy", "Ctrl+C; Ctrl+Ins", "Copy the selection and put it on the clipboard", "Edit", "&Edit", false, "edit-copy"},
     {cmd::EditPaste, "EditPaste", "&Paste", "Ctrl+V; Shift+Ins", "Insert clipboard contents", "Edit", "&Edit", false, "edit-paste"},

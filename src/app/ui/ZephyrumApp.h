@@ -85,6 +85,8 @@ public:
     LanguageChoices languageChoices() const;
     // Opens the file of the same name with the next extension the document's language claims.
     void openAssociatedFile(CTextDoc &doc);
+    // "Reload syntax files": every document keeps its language by name, every view colours anew.
+    void reloadSyntaxFiles();
 
     // Reads the preferences again and applies them (tabs and so on) without closing a document.
     void applyPreferences();
