@@ -1,5 +1,7 @@
 #include "commands/CommandRegistry.h"
 
+#include "commands/FallbackIcons.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -51,6 +53,8 @@ void CCmdUI::setVisible(bool on)
 
 CCommandRegistry::CCommandRegistry(QObject *parent) : QObject(parent)
 {
+    // Before any action asks the theme for its icon.
+    installFallbackIcons();
     m_idleTimer = new QTimer(this);
     m_idleTimer->setInterval(250);
     connect(m_idleTimer, &QTimer::timeout, this, &CCommandRegistry::updateAll);

@@ -121,3 +121,38 @@ TEST(CommandRegistry, FrameBuildsMenusAndToolbarsFromTheRegistry)
         EXPECT_NE(frame.addUserToolbar(QStringLiteral("Mine %1").arg(i)), nullptr);
     EXPECT_EQ(frame.addUserToolbar("one too many"), nullptr);
 }
+
+#include "support/TestPaths.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QIcon>
+#include <QRegularExpression>
+
+namespace {
+
+// Without any icon theme every toolbar icon still draws: each theme name a command asks for
+// has a built-in picture.
+TEST(CommandRegistry, EveryCommandIconHasABuiltInFallback)
+{
+    CCommandRegistry registry; // installs the fallback icons
+    QIcon::setThemeName(QStringLiteral("zephyrum-test-no-such-theme"));
+    const QRegularExpression iconName(QStringLiteral("\"([a-z]+(?:-[a-z]+)+)\"\\},\\s*$"));
+    QStringList names;
+    QDirIterator it(QString::fromStdString(ztest::sourceDir() + "/src"), {QStringLiteral("*Commands.cpp")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (const auto m = iconName.match(QString::fromUtf8(line).trimmed()); m.hasMatch())
+                names.append(m.captured(1));
+    }
+    ASSERT_GE(names.size(), 15);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(QIcon::fromTheme(name).pixmap(16, 16).isNull());
+    }
+}
+
+} // namespace
