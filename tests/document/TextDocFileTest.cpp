@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -53,6 +55,8 @@ TEST(TextDocFile, OpenReadsTheTextAndReportsIt)
     EXPECT_EQ(doc.title(), "a.txt");
     ASSERT_EQ(ui.statuses.size(), 1u);
     EXPECT_EQ(ui.statuses[0].rfind("Read \"" + path + "\" as a DOS file (2 lines) in ", 0), 0u) << ui.statuses[0];
+    // The clock counts whole milliseconds: never "in 4.8773e-05 secs".
+    EXPECT_TRUE(std::regex_search(ui.statuses[0], std::regex(" in [0-9]+(\\.[0-9]{1,3})? secs\n$"))) << ui.statuses[0];
     EXPECT_EQ(doc.statusText(), "\"" + path + "\" (DOS file) 2 lines\n");
     EXPECT_EQ(doc.description(), "\"" + path + "\" (DOS file)\n");
     EXPECT_EQ(doc.modifiedCharsFigure(), 8 + 2 + 1);

@@ -10,6 +10,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/WindowsDialog.h"
 #include "document/TextDoc.h"
+#include "syntax/Language.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -57,6 +59,7 @@ TEST_F(Dialogs, PropertiesShowTheFileAndApplyFormatTabSizeAndLanguage)
     EXPECT_EQ(dialog.languageBox()->currentText(), "C");
     EXPECT_EQ(dialog.formatBox()->currentText(), "DOS");
     EXPECT_NE(dialog.modifiedLabel()->text(), "never");
+    EXPECT_EQ(dialog.countsLabel()->text(), "13 Chars / 4 Words / 2 Lines");
 
     dialog.formatBox()->setCurrentText("UNIX");
     dialog.tabSizeBox()->setValue(8);
@@ -73,6 +76,54 @@ TEST_F(Dialogs, PropertiesShowTheFileAndApplyFormatTabSizeAndLanguage)
     EXPECT_EQ(none.modifiedLabel()->text(), "never");
     EXPECT_EQ(none.sizeLabel()->text(), "0 bytes");
     EXPECT_EQ(none.formatBox()->currentText(), "(unknown)");
+}
+
+// A big document is counted on a worker thread: the dialog comes up at once and the counts follow.
+TEST_F(Dialogs, PropertiesCountABigDocumentApart)
+{
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "word another\n";
+    file("big.txt", text);
+    ASSERT_TRUE(m_app->startup({"big.txt"}));
+    CTextDoc &doc = *m_app->documents().activeDocument();
+    CFilePropertiesDialog dialog(workPath("big.txt"), &doc, m_app->languageChoices());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.countsLabel()->text() != "Counting..."; }, 10000));
+    // The last line end ends the text and is no character of it.
+    EXPECT_EQ(dialog.countsLabel()->text().toStdString(), "1,299,999 Chars / 200,000 Words / 100,000 Lines");
+}
+
+// Small departures found by reading the menus: the Redo key shown, the labels' mnemonics, the
+// recent-file entries a key can be given to, and the syntax reload in the menu.
+TEST_F(Dialogs, MenuKeysLabelsAndSyntaxReload)
+{
+    file("a.c", "int a;\n");
+    ASSERT_TRUE(m_app->startup({"a.c"}));
+    CCommandRegistry &registry = m_app->commands();
+    const QList<QKeySequence> redo = registry.action(cmd::EditRedo)->shortcuts();
+    ASSERT_EQ(redo.size(), 2);
+    EXPECT_EQ(redo[0], QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    EXPECT_EQ(redo[1], QKeySequence(QStringLiteral("Ctrl+Y")));
+
+    // Only as many recent-file entries as the list holds (4 by default), evenly named.
+    QStringList recent;
+    for (int id : registry.commandsInCategory(QStringLiteral("Recent files")))
+        recent.append(QString::fromUtf8(registry.def(id)->label));
+    EXPECT_EQ(recent, QStringList({"Recent File 1", "Recent File 2", "Recent File 3", "Recent File 4"}));
+
+    CCustomiseDialog customise(*m_app->mainFrame());
+    for (QLabel *label : customise.findChildren<QLabel *>()) {
+        if (label->text().contains(QLatin1Char('&'))) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+    }
+
+    CTextDoc &doc = *m_app->documents().activeDocument();
+    const CLanguage *before = doc.language();
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(registry.run(cmd::FileReloadSyntax));
+    ASSERT_NE(doc.language(), nullptr);
+    EXPECT_EQ(doc.language()->Name(), "C");
 }
 
 TEST_F(Dialogs, WindowsDialogSavesClosesAndRemembersItsRectangle)

@@ -310,6 +310,20 @@ TEST_F(App, OpenAssociatedFileUsesTheFileNameExtensionOnly)
     EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("v1.2/util.h"));
 }
 
+// The shipped C language claims only .c, and .h opens as C++: the two still pair both ways.
+TEST_F(App, OpenAssociatedFilePairsCSourcesAndHeaders)
+{
+    m_work.write("list.c", "int l;\n");
+    m_work.write("list.h", "int l;\n");
+    ASSERT_TRUE(m_app->startup({"list.c"}));
+    ASSERT_TRUE(run(cmd::FileOpenAssociated));
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("list.h"));
+    m_app->documents().closeDocument(*m_app->documents().activeDocument());
+    ASSERT_TRUE(run(cmd::FileOpenAssociated)); // from list.c again: one document of each
+    ASSERT_TRUE(run(cmd::FileOpenAssociated)); // from list.h back to list.c
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("list.c"));
+}
+
 TEST_F(App, ABrokenSettingsFileLeavesTheDefaults)
 {
     std::filesystem::create_directories(m_config.path() / "Quintelle");
