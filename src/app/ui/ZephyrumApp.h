@@ -109,6 +109,7 @@ private:
     bool unregisterAutomation();
     void loadPreferences();
     bool handOverOrListen();
+    bool becomeFirstInstance();
     void createFindSettings();
     void createRecentFileList();
     void createMainFrame();
