@@ -331,8 +331,9 @@ bool overwriteInPlace(const SaveTarget &t, const CLineArray &lines, std::string_
         return false;
     }
     const std::uint64_t size = savedSize(lines, eol);
-    // Claim the space first, so that a full disk stops the save before the file is touched.
-    if (size > std::uint64_t(now.st_size) && ::fallocate(fd.get(), 0, 0, off_t(size)) != 0 &&
+    // Claim the space first (without changing the file's size), so that a full disk stops the save
+    // before the file is touched.
+    if (size > std::uint64_t(now.st_size) && ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
         reason = systemReason(errno);
         ::unlink(backupName.c_str());

@@ -207,26 +207,32 @@ TEST(TextFile, SaveIntoAMissingFolderOrOverAFolderFails)
 
 TEST(TextFile, WriteFailureMidwayFailsTheSaveAndKeepsTheOriginal)
 {
-    // A file-size limit makes writes fail part way, as a full disk does.
-    ztest::TempDir dir;
-    const std::string original = dir.write("file.txt", "precious\n");
-    CLineArray lines;
-    for (int i = 0; i < 1000; ++i)
-        lines.appendLine(std::string(100, 'x'));
-    struct rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string reason;
-    const bool saved = TextFile::write(original, lines, TextFormat::Unix, reason);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(reason.empty());
-    EXPECT_EQ(ztest::readFile(original), "precious\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    // A file-size limit makes writes fail part way, as a full disk does. A file with a second name
+    // is overwritten in place, and its backup puts it back.
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "overwritten in place" : "replaced");
+        ztest::TempDir dir;
+        const std::string original = dir.write("file.txt", "precious\n");
+        if (linked)
+            ASSERT_EQ(::link(original.c_str(), dir.file("other.txt").c_str()), 0);
+        CLineArray lines;
+        for (int i = 0; i < 1000; ++i)
+            lines.appendLine(std::string(100, 'x'));
+        struct rlimit old;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::string reason;
+        const bool saved = TextFile::write(original, lines, TextFormat::Unix, reason);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(ztest::readFile(original), "precious\n");
+        EXPECT_EQ(entriesIn(dir.path()), linked ? 2 : 1);
+    }
 }
 
 TEST(TextFile, SaveRefusesAFileTheUserMayNotWriteAndKeepsItsOwner)
