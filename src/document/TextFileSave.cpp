@@ -263,7 +263,6 @@ bool replaceAtomically(const SaveTarget &t, const CLineArray &lines, std::string
                        const TextFile::SaveOptions &options, std::string &reason)
 {
     const std::string prefix = TextFile::temporaryPrefix(t.path);
-    removeLeftovers(prefix);
     std::string name; // the temporary file's name once it has one
     bool unnamed = false;
     CFileDescriptor fd;
@@ -296,8 +295,14 @@ bool replaceAtomically(const SaveTarget &t, const CLineArray &lines, std::string
         return fail(errno);
     if (::fsync(fd.get()) != 0)
         return fail(errno);
-    if (unnamed && !linkUnnamed(fd.get(), prefix, name))
-        return fail(errno);
+    if (unnamed && !linkUnnamed(fd.get(), prefix, name)) {
+        if (errno == EEXIST)
+            return fail(errno);
+        // Linking an unnamed file may need /proc or a privilege this process lacks: write a named one.
+        TextFile::SaveOptions named = options;
+        named.unnamedTemporary = false;
+        return replaceAtomically(t, lines, eol, named, reason);
+    }
     if (::rename(name.c_str(), t.path.c_str()) != 0)
         return fail(errno);
     name.clear();
@@ -399,6 +404,7 @@ bool write(const std::string &path, const CLineArray &lines, std::int32_t format
         reason = "Not a regular file";
         return false;
     }
+    removeLeftovers(TextFile::temporaryPrefix(t.path));
     const std::string_view eol = TextFormat::saveLineEnd(format);
     if (!t.exists || options.replaceReadOnly)
         return replaceAtomically(t, lines, eol, options, reason);
