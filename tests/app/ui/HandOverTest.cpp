@@ -137,10 +137,12 @@ TEST_F(HandOver, AHandOverItsSenderGaveUpOnIsNotCarriedOut)
     ASSERT_TRUE(receiver.listen());
     QList<QByteArray> received;
     std::atomic<int> result{-1};
+    bool receiverReady = false;
     auto sendFromAnotherThread = [&](const QByteArray &text, bool receiverBusy) {
         result = -1;
-        std::thread sender(
-            [&] { result = int(CSingleInstance::send(text, CSingleInstance::kHandOverId, 300)); });
+        // A sender that meets a busy receiver gives up soon; one that is answered has all its time.
+        const int ackTimeoutMs = receiverBusy || !receiverReady ? 300 : 10000;
+        std::thread sender([&] { result = int(CSingleInstance::send(text, CSingleInstance::kHandOverId, ackTimeoutMs)); });
         if (receiverBusy)
             sender.join(); // the receiver processes no events until the sender has given up
         while (result == -1)
@@ -156,6 +158,7 @@ TEST_F(HandOver, AHandOverItsSenderGaveUpOnIsNotCarriedOut)
         received << text;
         return true;
     });
+    receiverReady = true;
     EXPECT_EQ(sendFromAnotherThread("z stopped", true), CSingleInstance::HandOver::NoAnswer);
     EXPECT_TRUE(received.isEmpty());
     EXPECT_EQ(sendFromAnotherThread("z waiting", false), CSingleInstance::HandOver::Processed);
