@@ -77,9 +77,14 @@ bool CDocumentFile::open(const std::string &path, CUserPrompts &ui)
 
 bool CDocumentFile::save(const std::string &path, CUserPrompts &ui)
 {
+    return write(path, {}, ui);
+}
+
+bool CDocumentFile::write(const std::string &path, const TextFile::SaveOptions &options, CUserPrompts &ui)
+{
     const auto start = std::chrono::steady_clock::now();
     std::string reason;
-    if (!TextFile::write(path, m_doc.lines(), m_doc.format(), reason)) {
+    if (!TextFile::write(path, m_doc.lines(), m_doc.format(), reason, options)) {
         ui.message(strprintf("Could not save \"%s\".\n%s", path.c_str(), reason.c_str()),
                    CUserPrompts::Icon::Exclamation);
         return false;
@@ -99,12 +104,19 @@ bool CDocumentFile::save(const std::string &path, CUserPrompts &ui)
 
 bool CDocumentFile::saveAs(const std::string &path, std::int32_t format, bool replace, CUserPrompts &ui)
 {
+    // Replacing a file the user may not write takes their word for it; a plain save never does.
+    TextFile::SaveOptions options;
+    if (TextFile::isWriteProtected(path)) {
+        if (!ui.askYesNo(strprintf("\"%s\" is read-only.\nDo you want to replace it?", path.c_str()), true))
+            return false;
+        options.replaceReadOnly = true;
+    }
     const std::int32_t oldFormat = m_doc.format();
     const std::string oldPath = m_doc.pathName();
     m_doc.setFormat(format);
     if (replace && path != oldPath)
         m_doc.setPathName(path);
-    if (!save(path, ui)) {
+    if (!write(path, options, ui)) {
         // Nothing was written: the document stays what it was.
         m_doc.setFormat(oldFormat);
         if (m_doc.pathName() != oldPath)

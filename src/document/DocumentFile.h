@@ -22,7 +22,8 @@ public:
     bool open(const std::string &path, CUserPrompts &ui);
     // Writes the document's text to path.
     bool save(const std::string &path, CUserPrompts &ui);
-    // Saves in the given format under path, the document taking the new path with replace.
+    // Saves in the given format under path, the document taking the new path with replace. A file
+    // there that the user may not write is replaced only after they agree.
     bool saveAs(const std::string &path, std::int32_t format, bool replace, CUserPrompts &ui);
     // Reads the file again from the document's path.
     bool reload(CUserPrompts &ui);
@@ -36,6 +37,8 @@ public:
     void forget() { m_stamp = {}; }
 
 private:
+    bool write(const std::string &path, const TextFile::SaveOptions &options, CUserPrompts &ui);
+
     CTextDoc &m_doc;
     CFileStamp m_stamp;
 };

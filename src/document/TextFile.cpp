@@ -1,5 +1,6 @@
 #include "document/TextFile.h"
 
+#include "document/FileDescriptor.h"
 #include "document/LineArray.h"
 #include "document/TextFormat.h"
 
@@ -10,7 +11,6 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -23,64 +23,6 @@ namespace {
 std::string systemReason(int error)
 {
     return std::strerror(error);
-}
-
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-    // Closes now, reporting the error close() gives (a delayed write failure shows up here).
-    int close()
-    {
-        int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const char *data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The file a save replaces: the path itself, or the end of its chain of symbolic links.
-std::string resolveLinks(const std::string &path)
-{
-    namespace fs = std::filesystem;
-    fs::path p = path;
-    std::error_code ec;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
-        fs::path target = fs::read_symlink(p, ec);
-        if (ec)
-            break;
-        p = target.is_absolute() ? target : p.parent_path() / target;
-    }
-    return p.string();
 }
 
 // The number of LF bytes, sixteen at a time where the processor allows.
@@ -99,13 +41,6 @@ std::size_t countLineFeeds(const char *data, std::size_t size)
     for (; i < size; ++i)
         count += data[i] == '\n';
     return count;
-}
-
-mode_t currentUmask()
-{
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
 }
 
 } // namespace
@@ -200,7 +135,7 @@ std::int32_t split(std::string_view bytes, CLineArray &lines)
 
 bool read(const std::string &path, CLineArray &lines, std::int32_t &format, std::string &reason)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         reason = systemReason(errno);
         return false;
@@ -266,84 +201,6 @@ std::string bytes(const CLineArray &lines, std::int32_t format)
         out.append(eol);
     }
     return out;
-}
-
-bool write(const std::string &path, const CLineArray &lines, std::int32_t format, std::string &reason)
-{
-    namespace fs = std::filesystem;
-    const std::string target = resolveLinks(path);
-    fs::path folder = fs::path(target).parent_path();
-    if (folder.empty())
-        folder = ".";
-
-    struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        reason = systemReason(EISDIR);
-        return false;
-    }
-    if (exists && !S_ISREG(st.st_mode)) {
-        reason = "Not a regular file";
-        return false;
-    }
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
-
-    std::string temp = (folder / ("." + fs::path(target).filename().string() + ".zephyrum-XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        reason = systemReason(errno);
-        return false;
-    }
-    auto fail = [&](int error) {
-        reason = systemReason(error);
-        if (fd.get() >= 0)
-            fd.close();
-        ::unlink(temp.c_str());
-        return false;
-    };
-
-    // Lines go out through a buffer of a few megabytes: few system calls, little extra memory.
-    const std::string_view eol = TextFormat::saveLineEnd(format);
-    const std::size_t chunk = std::size_t(4) << 20;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunk]);
-    if (!buffer)
-        return fail(ENOMEM);
-    std::size_t used = 0;
-    for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
-        const std::string_view text = lines.text(i);
-        if (used + text.size() + eol.size() > chunk) {
-            if (!writeAll(fd.get(), buffer.get(), used))
-                return fail(errno);
-            used = 0;
-        }
-        if (text.size() + eol.size() > chunk) {
-            if (!writeAll(fd.get(), text.data(), text.size()))
-                return fail(errno);
-        } else if (!text.empty()) {
-            std::memcpy(buffer.get() + used, text.data(), text.size());
-            used += text.size();
-        }
-        std::memcpy(buffer.get() + used, eol.data(), eol.size());
-        used += eol.size();
-    }
-    if (used > 0 && !writeAll(fd.get(), buffer.get(), used))
-        return fail(errno);
-    if (exists && (::fchown(fd.get(), st.st_uid, st.st_gid) != 0)) {
-        // Only the owner's group may differ from ours; keeping ours is the best there is.
-    }
-    if (::fchmod(fd.get(), mode) != 0)
-        return fail(errno);
-    if (::fsync(fd.get()) != 0)
-        return fail(errno);
-    if (fd.close() != 0)
-        return fail(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-        return fail(errno);
-    // Make the rename itself durable; a failure here no longer endangers the old contents.
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
-    return true;
 }
 
 } // namespace TextFile

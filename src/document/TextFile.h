@@ -1,6 +1,6 @@
 #pragma once
 // Text files on disk: reading a file whole and splitting it into lines while recognising its
-// line-end format, and saving lines safely (a new file renamed over the old one).
+// line-end format, and saving lines safely.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,11 +38,33 @@ bool read(const std::string &path, CLineArray &lines, std::int32_t &format, std:
 // The file's bytes: every line followed by the format's line end (the last line too).
 std::string bytes(const CLineArray &lines, std::int32_t format);
 
-// Writes every line with the format's line end to a temporary file in the target's folder, flushes
-// it to disk and renames it over the target, keeping the target's permission bits (the target of a
-// symbolic link is what gets replaced). On failure the original file is untouched, the temporary
-// file is removed, and reason says why.
-bool write(const std::string &path, const CLineArray &lines, std::int32_t format, std::string &reason);
+// How a save may go about its work.
+struct SaveOptions {
+    // The user agreed to replace a file they may not write: a new file takes its place.
+    bool replaceReadOnly = false;
+    // Write into an unnamed temporary file where the file system offers one (off: always a named
+    // one, as on file systems without them).
+    bool unnamedTemporary = true;
+};
+
+// Writes every line with the format's line end over the file at path (the end of its chain of
+// symbolic links; a loop is an error). A file this user may not write is refused. A file with
+// other names (hard links), another owner, or extended attributes keeps its identity: a backup
+// copy is written and flushed first, then the file is overwritten in place and the backup
+// removed. Any other file is replaced atomically by a complete, flushed temporary file that keeps
+// its permission bits. On failure the original's contents are kept, nothing of ours is left
+// behind (except a backup that could not be put back, named in reason), and reason says why.
+bool write(const std::string &path, const CLineArray &lines, std::int32_t format, std::string &reason,
+           const SaveOptions &options = {});
+
+// True when path (followed through symbolic links) is an existing file this user may not write.
+// The superuser may write only files whose owner may.
+bool isWriteProtected(const std::string &path);
+
+// Where the named temporary files of saves of target begin: a short hidden name in the same
+// folder, whatever the length of target's own name. Files with this prefix that no running save
+// holds are leftovers of interrupted saves and are removed by the next save of target.
+std::string temporaryPrefix(const std::string &target);
 
 } // namespace TextFile
 

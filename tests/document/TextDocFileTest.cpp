@@ -129,6 +129,26 @@ TEST(TextDocFile, FailedSaveIsNeverReportedAsSaved)
     EXPECT_EQ(ui.statuses.size(), 1u); // only the read
 }
 
+TEST(TextDocFile, SaveAsOntoAReadOnlyFileAsksFirst)
+{
+    ztest::TempDir dir;
+    const std::string locked = dir.write("locked.txt", "precious\n");
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    CTextDoc doc;
+    ScriptedPrompts ui;
+    ASSERT_TRUE(doc.openDocument(dir.write("a.txt", "mine\n"), ui));
+    for (bool agree : {false, true}) {
+        ui.answers = {agree};
+        EXPECT_EQ(doc.saveAs(locked, TextFormat::Unix, true, ui), agree);
+        ASSERT_FALSE(ui.questions.empty());
+        EXPECT_EQ(ui.questions.back(), "\"" + locked + "\" is read-only.\nDo you want to replace it?");
+        EXPECT_TRUE(ui.questionDefaultNo.back());
+        EXPECT_EQ(ztest::readFile(locked), agree ? "mine\n" : "precious\n");
+    }
+    EXPECT_EQ(ui.questions.size(), 2u);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(TextDocFile, FailedReloadKeepsTheText)
 {
     ztest::TempDir dir;

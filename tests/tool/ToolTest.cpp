@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,17 @@ TEST(Tool, ConvertRewritesTheLineEnds)
     r = runTool({"convert", "--to", "unix", file, dir.file("no/such/folder/out.txt")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+}
+
+TEST(Tool, ConvertRefusesAFileTheUserMayNotWrite)
+{
+    ztest::TempDir dir;
+    const std::string file = dir.write("f.txt", "one\ntwo\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const Result r = runTool({"convert", "--to", "dos", file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\"" + file + "\": The file is read-only"), std::string::npos) << r.err;
+    EXPECT_EQ(ztest::readFile(file), "one\ntwo\n");
 }
 
 TEST(Tool, HelpListsTheCommands)

@@ -29,13 +29,6 @@ bool CZephyrumApp::startup(const QStringList &args)
     registerArchiveClasses();
     if (!readCommandLine(args) || !unregisterAutomation())
         return false;
-    // Instances started together pass through start-up one after the other: the lock is held
-    // until this function returns.
-    CStartupLock lock;
-    if (!lock.acquire(20000)) {
-        m_exitCode = 1;
-        return false;
-    }
     loadPreferences();
     if (!handOverOrListen())
         return false;
@@ -54,6 +47,8 @@ bool CZephyrumApp::startup(const QStringList &args)
         return false;
     }
     showMainFrame();
+    // Hand-overs that arrived during start-up are acknowledged from now on.
+    m_instance->setReceiver([this](const QByteArray &text) { return receiveHandOver(text); });
     return true;
 }
 
@@ -102,29 +97,45 @@ void CZephyrumApp::loadPreferences()
 bool CZephyrumApp::handOverOrListen()
 {
     m_instance = std::make_unique<CSingleInstance>();
-    m_firstInstance = !CSingleInstance::isRunning();
-    if (!m_firstInstance && m_context->preferences().singleInstance) {
-        const std::string program = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-        const std::string text =
-            buildHandOverText(program, m_cmdInfo, QFile::encodeName(QDir::currentPath()).toStdString());
-        switch (CSingleInstance::send(QByteArray::fromStdString(text))) {
-        case CSingleInstance::HandOver::Processed:
-            m_exitCode = 0;
-            return false;
-        case CSingleInstance::HandOver::Failed:
-            m_exitCode = 1;
-            return false;
-        case CSingleInstance::HandOver::NoInstance:
-            m_firstInstance = true; // it ended meanwhile
-            break;
-        case CSingleInstance::HandOver::NoAnswer:
-            std::fputs("zephyrum: the running Zephyrum does not answer; opening a window of our own\n",
-                       stderr);
-            break;
-        }
+    if (!becomeFirstInstance())
+        return false;
+    if (m_firstInstance || !m_context->preferences().singleInstance)
+        return true;
+    const std::string program = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    const std::string text =
+        buildHandOverText(program, m_cmdInfo, QFile::encodeName(QDir::currentPath()).toStdString());
+    switch (CSingleInstance::send(QByteArray::fromStdString(text))) {
+    case CSingleInstance::HandOver::Processed:
+        m_exitCode = 0;
+        return false;
+    case CSingleInstance::HandOver::Failed:
+        std::fputs("zephyrum: the running Zephyrum could not carry out this start's command line\n", stderr);
+        m_exitCode = 1;
+        return false;
+    case CSingleInstance::HandOver::NoInstance:
+        return becomeFirstInstance(); // it ended meanwhile
+    case CSingleInstance::HandOver::NoAnswer:
+        std::fputs("zephyrum: the running Zephyrum does not answer; opening a window of our own\n", stderr);
+        break;
     }
-    m_instance->setReceiver([this](const QByteArray &text) { return receiveHandOver(text); });
-    m_instance->listen(); // fails only while another live instance holds the name
+    return true;
+}
+
+bool CZephyrumApp::becomeFirstInstance()
+{
+    // The lock guards only this: looking for a running instance and, finding none, listening, so
+    // that of two starts at the same moment exactly one becomes it. It is never held while a
+    // start-up asks the user something.
+    CStartupLock lock;
+    if (!lock.acquire(20000)) {
+        std::fprintf(stderr, "zephyrum: another start holds the start-up lock in \"%s\"; giving up\n",
+                     CStartupLock::runtimeFolder().c_str());
+        m_exitCode = 1;
+        return false;
+    }
+    m_firstInstance = !CSingleInstance::isRunning();
+    if (m_firstInstance)
+        m_instance->listen();
     return true;
 }
 

@@ -2,11 +2,15 @@
 // Single-instance hand-over over a local socket that only the current user can reach.
 //
 // The running editor listens on "zephyrum.sock" in CStartupLock::runtimeFolder() (owner-only folder
-// and socket, and the peer's user id is checked). A second start sends one message: the identifier
-// 0x09293499, the length, and the command-line text. The receiver answers at once with an
-// acknowledgement (it is alive) and, once it has processed the text, with the result.
+// and socket; each side checks that the other is the same user). A second start sends one message:
+// the identifier 0x09293499, the length, and the command-line text. Once the running editor is
+// ready to take it, it acknowledges; the sender confirms, and only then is the text processed and
+// the result sent back. A sender that gave up waiting has gone before it confirmed, and its request
+// is dropped: a hand-over is carried out only while its sender still waits for it.
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -24,7 +28,7 @@ public:
     enum class HandOver {
         Processed,  // the running instance took the text and ran it successfully
         Failed,     // it took the text but processing failed or the identifier was refused
-        NoInstance, // nobody listens
+        NoInstance, // nobody of this user listens
         NoAnswer,   // somebody listens but did not acknowledge within the time-out
     };
 
@@ -45,15 +49,19 @@ public:
     bool isListening() const;
 
     // Runs for every message received; returns the result sent back. Messages with another
-    // identifier are refused before they reach it.
-    void setReceiver(std::function<bool(const QByteArray &text)> receiver) { m_receiver = std::move(receiver); }
+    // identifier are refused before they reach it. Until a receiver is set, requests wait
+    // unacknowledged (their senders see no answer once their time is up).
+    void setReceiver(std::function<bool(const QByteArray &text)> receiver);
 
 private:
     void onNewConnection();
     void onReadyRead(QLocalSocket *socket);
+    void acknowledge(QLocalSocket *socket);
+    void process(QLocalSocket *socket);
 
     QLocalServer *m_server = nullptr;
     std::function<bool(const QByteArray &)> m_receiver;
+    QList<QPointer<QLocalSocket>> m_waiting; // complete requests that arrived before the receiver
 };
 
 } // namespace zephyrum

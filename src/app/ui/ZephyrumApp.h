@@ -4,11 +4,12 @@
 // All, Preferences ...), the close request and the exit order.
 //
 // Start-up runs these steps in this order (a subsystem not built yet has a named seam between
-// them): registerArchiveClasses -> readCommandLine -> unregisterAutomation -> the start-up lock ->
-// loadPreferences -> handOverOrListen -> createFindSettings -> (file history, workspace manager)
-// -> createRecentFileList -> (page setup, user tools) -> createMainFrame (with the document
-// manager) -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand ->
-// showMainFrame -> the lock is released.
+// them): registerArchiveClasses -> readCommandLine -> unregisterAutomation -> loadPreferences ->
+// handOverOrListen (the start-up lock is held only while looking for a running instance and
+// starting to listen) -> createFindSettings -> (file history, workspace manager) ->
+// createRecentFileList -> (page setup, user tools) -> createMainFrame (with the document manager)
+// -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand -> showMainFrame ->
+// hand-overs from later starts are taken from here on.
 #include "app/CommandLine.h"
 #include "app/RecentFileList.h"
 #include "app/ui/FilePropertiesDialog.h"
@@ -111,6 +112,7 @@ private:
     bool unregisterAutomation();
     void loadPreferences();
     bool handOverOrListen();
+    bool becomeFirstInstance();
     void createFindSettings();
     void createRecentFileList();
     void createMainFrame();

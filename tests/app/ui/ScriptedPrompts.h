@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,14 @@ public:
     QString lastProposedName;
     int lastProposedFormat = -1;
     std::vector<QString> statusTexts;
+    // Runs while a question is on screen.
+    std::function<void()> whileAsking;
 
     int ask(const QString &text, Icon icon, int buttons, int defaultButton) override
     {
         asked.push_back({text, icon, buttons, defaultButton});
+        if (whileAsking)
+            whileAsking();
         if (!answers.empty()) {
             const int a = answers.front();
             answers.pop_front();

@@ -1,0 +1,425 @@
+// Saving lines over a file without ever leaving it half written: an atomic replacement by a
+// complete temporary file, or, where a replacement would change what the file is (its other names,
+// its owner, its extended attributes), an overwrite in place guarded by a backup copy.
+#include "document/TextFile.h"
+
+#include "document/FileDescriptor.h"
+#include "document/LineArray.h"
+#include "document/TextFormat.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <new>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zephyrum {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// As many links as the system itself follows before it reports a loop.
+constexpr int kMaxLinkHops = 40;
+// Random letters after the prefix of a temporary name.
+constexpr std::size_t kRandomLetters = 6;
+// A backup's name is a temporary name with this mark, so a cleanup never takes it for a leftover.
+constexpr char kBackupMark = '~';
+// Lines go out through a buffer of a few megabytes: few system calls, little extra memory.
+constexpr std::size_t kChunk = std::size_t(4) << 20;
+
+std::string systemReason(int error)
+{
+    return std::strerror(error);
+}
+
+// The end of path's chain of symbolic links; false with errno ELOOP when the chain does not end.
+bool resolveLinks(const std::string &path, std::string &target)
+{
+    fs::path p = path;
+    std::error_code ec;
+    for (int hops = 0; fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        if (hops == kMaxLinkHops) {
+            errno = ELOOP;
+            return false;
+        }
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec) {
+            errno = ec.value();
+            return false;
+        }
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    target = p.string();
+    return true;
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Whether this user may write the file. The superuser is held to the owner's write bit, so that
+// a file someone made read-only stays so.
+bool mayWrite(const std::string &path, const struct stat &st)
+{
+    if (::geteuid() == 0 && (st.st_mode & S_IWUSR) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Whether a new file of ours could carry the file's group.
+bool mayKeepGroup(const struct stat &st)
+{
+    if (::geteuid() == 0 || st.st_gid == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? std::size_t(count) : 0);
+    if (count > 0 && ::getgroups(count, groups.data()) == count)
+        for (gid_t g : groups)
+            if (g == st.st_gid)
+                return true;
+    return false;
+}
+
+// Extended attributes (ACLs among them) that a new file would not get. The security label is
+// left out: a file created in the same folder receives the folder's label.
+bool hasExtendedAttributes(const std::string &path)
+{
+    const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+    if (size <= 0)
+        return false;
+    std::string names(std::size_t(size), '\0');
+    const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
+    if (got <= 0)
+        return got != 0;
+    for (std::size_t at = 0; at < std::size_t(got);) {
+        const std::string_view name(names.data() + at);
+        if (!name.empty() && name != "security.selinux")
+            return true;
+        at += name.size() + 1;
+    }
+    return false;
+}
+
+std::uint32_t nameHash(std::string_view name)
+{
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
+
+std::string randomLetters()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
+    std::string out;
+    for (std::size_t i = 0; i < kRandomLetters; ++i)
+        out += kLetters[pick(generator)];
+    return out;
+}
+
+// Creates a new file named prefix + random letters (+ suffix) and locks it, so that a cleanup
+// by another save knows it is in use. Returns the descriptor, or -1 with errno set.
+int createNamed(const std::string &prefix, const std::string &suffix, std::string &name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + randomLetters() + suffix;
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the unnamed file open on fd the name prefix + random letters.
+bool linkUnnamed(int fd, const std::string &prefix, std::string &name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + randomLetters();
+        if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+            ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Removes temporary files of earlier saves of the same file that were interrupted: ours, regular,
+// and not locked by a save still running.
+void removeLeftovers(const std::string &prefix)
+{
+    const fs::path prefixPath = prefix;
+    const std::string start = prefixPath.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(prefixPath.parent_path().empty() ? "." : prefixPath.parent_path(), ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != start.size() + kRandomLetters || name.compare(0, start.size(), start) != 0)
+            continue;
+        CFileDescriptor fd(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st;
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(it->path().c_str());
+    }
+}
+
+void syncFolder(const fs::path &folder)
+{
+    CFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+std::uint64_t savedSize(const CLineArray &lines, std::string_view eol)
+{
+    std::uint64_t total = 0;
+    for (std::int32_t i = 0; i < lines.lineCount(); ++i)
+        total += std::uint64_t(lines.length(i)) + eol.size();
+    return total;
+}
+
+// Writes every line with its line end at fd's current offset; false with errno set.
+bool writeLines(int fd, const CLineArray &lines, std::string_view eol)
+{
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
+    if (!buffer) {
+        errno = ENOMEM;
+        return false;
+    }
+    std::size_t used = 0;
+    for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
+        const std::string_view text = lines.text(i);
+        if (used + text.size() + eol.size() > kChunk) {
+            if (!writeAll(fd, buffer.get(), used))
+                return false;
+            used = 0;
+        }
+        if (text.size() + eol.size() > kChunk) {
+            if (!writeAll(fd, text.data(), text.size()))
+                return false;
+        } else if (!text.empty()) {
+            std::memcpy(buffer.get() + used, text.data(), text.size());
+            used += text.size();
+        }
+        std::memcpy(buffer.get() + used, eol.data(), eol.size());
+        used += eol.size();
+    }
+    return used == 0 || writeAll(fd, buffer.get(), used);
+}
+
+// Copies the whole of from into to, both from their start; false with errno set.
+bool copyContents(int from, int to)
+{
+    if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0)
+        return false;
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (!writeAll(to, buffer.data(), std::size_t(n)))
+            return false;
+    }
+}
+
+struct SaveTarget {
+    std::string path;
+    fs::path folder;
+    bool exists = false;
+    struct stat st {};
+};
+
+// Replaces the target by a complete temporary file in its folder.
+bool replaceAtomically(const SaveTarget &t, const CLineArray &lines, std::string_view eol,
+                       const TextFile::SaveOptions &options, std::string &reason)
+{
+    const std::string prefix = TextFile::temporaryPrefix(t.path);
+    std::string name; // the temporary file's name once it has one
+    bool unnamed = false;
+    CFileDescriptor fd;
+    if (options.unnamedTemporary) {
+        // Nobody sees it, and nothing is left of it if we are interrupted, until it is linked in.
+        fd.reset(::open(t.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        unnamed = fd.get() >= 0;
+        if (unnamed)
+            ::flock(fd.get(), LOCK_EX);
+    }
+    if (!unnamed) {
+        fd.reset(createNamed(prefix, {}, name));
+        if (fd.get() < 0) {
+            reason = systemReason(errno);
+            return false;
+        }
+    }
+    auto fail = [&](int error) {
+        reason = systemReason(error);
+        if (!name.empty())
+            ::unlink(name.c_str());
+        return false;
+    };
+    if (!writeLines(fd.get(), lines, eol))
+        return fail(errno);
+    const mode_t mode = t.exists ? (t.st.st_mode & 07777) : (0666 & ~currentUmask());
+    if (t.exists && t.st.st_gid != ::getegid())
+        (void)::fchown(fd.get(), uid_t(-1), t.st.st_gid); // checked beforehand; best effort when replacing
+    if (::fchmod(fd.get(), mode) != 0)
+        return fail(errno);
+    if (::fsync(fd.get()) != 0)
+        return fail(errno);
+    if (unnamed && !linkUnnamed(fd.get(), prefix, name)) {
+        if (errno == EEXIST)
+            return fail(errno);
+        // Linking an unnamed file may need /proc or a privilege this process lacks: write a named one.
+        TextFile::SaveOptions named = options;
+        named.unnamedTemporary = false;
+        return replaceAtomically(t, lines, eol, named, reason);
+    }
+    if (::rename(name.c_str(), t.path.c_str()) != 0)
+        return fail(errno);
+    name.clear();
+    fd.close();
+    // Make the rename itself durable; a failure here no longer endangers the old contents.
+    syncFolder(t.folder);
+    return true;
+}
+
+// Overwrites the target in place after a flushed backup copy, which puts it back when the
+// overwrite fails.
+bool overwriteInPlace(const SaveTarget &t, const CLineArray &lines, std::string_view eol, std::string &reason)
+{
+    CFileDescriptor fd(::open(t.path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now;
+    if (fd.get() < 0 || ::fstat(fd.get(), &now) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if (now.st_ino != t.st.st_ino || now.st_dev != t.st.st_dev) {
+        reason = "The file was replaced while it was saved";
+        return false;
+    }
+    std::string backupName;
+    CFileDescriptor backup(
+        createNamed(TextFile::temporaryPrefix(t.path), std::string(1, kBackupMark), backupName));
+    if (backup.get() < 0 || !copyContents(fd.get(), backup.get()) || ::fsync(backup.get()) != 0) {
+        reason = "Could not write a backup copy: " + systemReason(errno);
+        if (backup.get() >= 0)
+            ::unlink(backupName.c_str());
+        return false;
+    }
+    const std::uint64_t size = savedSize(lines, eol);
+    // Claim the space first (without changing the file's size), so that a full disk stops the save
+    // before the file is touched.
+    if (size > std::uint64_t(now.st_size) && ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        reason = systemReason(errno);
+        ::unlink(backupName.c_str());
+        return false;
+    }
+    if (::lseek(fd.get(), 0, SEEK_SET) == 0 && writeLines(fd.get(), lines, eol) &&
+        ::ftruncate(fd.get(), off_t(size)) == 0 && ::fsync(fd.get()) == 0) {
+        ::unlink(backupName.c_str());
+        syncFolder(t.folder);
+        return true;
+    }
+    reason = systemReason(errno);
+    if (copyContents(backup.get(), fd.get()) && ::ftruncate(fd.get(), now.st_size) == 0 &&
+        ::fsync(fd.get()) == 0)
+        ::unlink(backupName.c_str());
+    else
+        reason += "\nThe original contents are kept in \"" + backupName + "\"";
+    return false;
+}
+
+} // namespace
+
+namespace TextFile {
+
+std::string temporaryPrefix(const std::string &target)
+{
+    const fs::path p = target;
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "%08x", unsigned(nameHash(p.filename().string())));
+    return (p.parent_path() / (std::string(".zephyrum-") + hash + "-")).string();
+}
+
+bool isWriteProtected(const std::string &path)
+{
+    std::string target;
+    struct stat st;
+    if (!resolveLinks(path, target) || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return !mayWrite(target, st);
+}
+
+bool write(const std::string &path, const CLineArray &lines, std::int32_t format, std::string &reason,
+           const SaveOptions &options)
+{
+    SaveTarget t;
+    if (!resolveLinks(path, t.path)) {
+        reason = systemReason(errno);
+        return false;
+    }
+    t.folder = fs::path(t.path).parent_path();
+    if (t.folder.empty())
+        t.folder = ".";
+    t.exists = ::stat(t.path.c_str(), &t.st) == 0;
+    if (!t.exists && errno != ENOENT) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if (t.exists && S_ISDIR(t.st.st_mode)) {
+        reason = systemReason(EISDIR);
+        return false;
+    }
+    if (t.exists && !S_ISREG(t.st.st_mode)) {
+        reason = "Not a regular file";
+        return false;
+    }
+    removeLeftovers(TextFile::temporaryPrefix(t.path));
+    const std::string_view eol = TextFormat::saveLineEnd(format);
+    if (!t.exists || options.replaceReadOnly)
+        return replaceAtomically(t, lines, eol, options, reason);
+    if (!mayWrite(t.path, t.st)) {
+        reason = "The file is read-only for you (" + systemReason(errno) + ")";
+        return false;
+    }
+    // A new file would be a different file: other names would keep the old text, and the owner,
+    // group, ACLs or attributes might not come along.
+    if (t.st.st_nlink > 1 || t.st.st_uid != ::geteuid() || !mayKeepGroup(t.st) ||
+        hasExtendedAttributes(t.path))
+        return overwriteInPlace(t, lines, eol, reason);
+    return replaceAtomically(t, lines, eol, options, reason);
+}
+
+} // namespace TextFile
+
+} // namespace zephyrum
