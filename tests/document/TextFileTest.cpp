@@ -213,8 +213,9 @@ TEST(TextFile, WriteFailureMidwayFailsTheSaveAndKeepsTheOriginal)
         SCOPED_TRACE(linked ? "overwritten in place" : "replaced");
         ztest::TempDir dir;
         const std::string original = dir.write("file.txt", "precious\n");
-        if (linked)
+        if (linked) {
             ASSERT_EQ(::link(original.c_str(), dir.file("other.txt").c_str()), 0);
+        }
         CLineArray lines;
         for (int i = 0; i < 1000; ++i)
             lines.appendLine(std::string(100, 'x'));
@@ -255,8 +256,9 @@ TEST(TextFile, SaveRefusesAFileTheUserMayNotWriteAndKeepsItsOwner)
         ztest::TempDir dir;
         ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
         const std::string file = dir.write("file.txt", "precious\n");
-        if (!c.ownedByRoot)
+        if (!c.ownedByRoot) {
             ASSERT_EQ(::chown(file.c_str(), ztest::ordinaryUserId(), ztest::ordinaryUserId()), 0);
+        }
         ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
         const struct stat before = statOf(file);
         const auto result = ztest::asOrdinaryUser([&] {
@@ -332,11 +334,13 @@ TEST(TextFile, SaveKeepsTheIdentityOfALinkedForeignOrAttributedFile)
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(entriesIn(dir.path()), entries); // no backup or temporary file is left
-        if (std::filesystem::exists(file + ".other"))
+        if (std::filesystem::exists(file + ".other")) {
             EXPECT_EQ(ztest::readFile(file + ".other"), "new\n");
+        }
         char value[8] = {};
-        if (::getxattr(file.c_str(), "user.origin", value, sizeof value) > 0)
+        if (::getxattr(file.c_str(), "user.origin", value, sizeof value) > 0) {
             EXPECT_STREQ(value, "kept");
+        }
     }
 }
 
