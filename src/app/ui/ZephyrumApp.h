@@ -6,7 +6,7 @@
 // Start-up runs these steps in this order (a subsystem not built yet has a named seam between
 // them): registerArchiveClasses -> readCommandLine -> unregisterAutomation -> the start-up lock ->
 // loadPreferences -> handOverOrListen -> createFindSettings -> (file history, workspace manager)
-// -> createRecentFileList -> (page setup, user tools) -> createMainFrame (with the document
+// -> createRecentFileList -> createPageSetup -> (user tools) -> createMainFrame (with the document
 // manager) -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand ->
 // showMainFrame -> the lock is released.
 #include "app/CommandLine.h"
@@ -29,6 +29,7 @@ namespace zephyrum {
 
 class CEditorContext;
 class CFindSettings;
+class CPageSetup;
 class CLanguageMgr;
 class CTextDoc;
 
@@ -113,6 +114,7 @@ private:
     bool handOverOrListen();
     void createFindSettings();
     void createRecentFileList();
+    void createPageSetup();
     void createMainFrame();
     void loadFtpProfiles();
     bool discoverSyntaxFiles();
@@ -144,6 +146,7 @@ private:
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CRecentFileList> m_recent;
     std::unique_ptr<CFindSettings> m_findSettings;
+    std::unique_ptr<CPageSetup> m_pageSetup;
     std::unique_ptr<CAutomationService> m_automation;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");
