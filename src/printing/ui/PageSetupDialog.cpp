@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -26,10 +27,14 @@ CPageSetupDialog::CPageSetupDialog(const CPageSetup &setup, QWidget *parent) : Q
     m_header = new QLineEdit(QString::fromStdString(setup.header), this);
     m_footer = new QLineEdit(QString::fromStdString(setup.footer), this);
     for (QLineEdit *edit : {m_header, m_footer}) {
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 40);
         auto *row = new QHBoxLayout;
         row->addWidget(edit, 1);
         row->addWidget(tokenButton(edit));
-        texts->addRow(edit == m_header ? QStringLiteral("&Header:") : QStringLiteral("&Footer:"), row);
+        // The label's mnemonic reaches the field (a row of a layout gets no buddy by itself).
+        auto *label = new QLabel(edit == m_header ? QStringLiteral("&Header:") : QStringLiteral("&Footer:"), this);
+        label->setBuddy(edit);
+        texts->addRow(label, row);
     }
     layout->addLayout(texts);
 
