@@ -32,7 +32,8 @@ PrintStyle PrintStyle::fromPreferences(const CPreferences &prefs)
     return style;
 }
 
-CPagePainter::CPagePainter(const QPaintDevice &device, const CPageSetup &setup, PrintStyle style, PrintSource source)
+CPagePainter::CPagePainter(const QPaintDevice &device, const CPageSetup &setup, PrintStyle style,
+                           PrintSource source)
     : m_setup(setup), m_style(std::move(style)), m_source(std::move(source)),
       m_fonts(measuredFonts(device, m_style.options)),
       m_layout(PageGeometry{device.width(), device.height(), device.logicalDpiX(), device.logicalDpiY(),

@@ -33,7 +33,7 @@ class CPreferences;
 struct PrintStyle {
     ViewOptions options; // the printer font and the print colours (ViewOptions::forPrinting)
     bool lineNumbers = false;
-    HeaderValues dates;  // %d, %D, %t of the moment the job started
+    HeaderValues dates; // %d, %D, %t of the moment the job started
 
     // The print preferences now: font, colours, line numbers always, as on screen or never; the
     // dates of this moment.

@@ -15,7 +15,8 @@ PrintSource CTextView::printSource() const
     CTextDoc *doc = m_doc;
     source.lineCount = doc->lineCount();
     source.path = doc->pathName();
-    source.fileName = source.path.empty() ? doc->name() : std::filesystem::path(source.path).filename().string();
+    source.fileName =
+        source.path.empty() ? doc->name() : std::filesystem::path(source.path).filename().string();
     const bool language = hasLanguage();
     const int tabs = tabSize();
     const bool invisibles = preferences().showInvisibles;

@@ -30,7 +30,10 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return ztest::readFile(txt);
     }
-    static int pages(const std::string &text) { return static_cast<int>(std::count(text.begin(), text.end(), '\f')); }
+    static int pages(const std::string &text)
+    {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
+    }
 
     ztest::TempDir m_dir;
 };
@@ -74,7 +77,8 @@ TEST_F(PrintTool, TemplatesAreTakenAsTheyStand)
     };
     for (const Case &c : cases) {
         const std::string pdf = m_dir.file("out.pdf");
-        const ztest::ToolResult r = runTool({"print", "--header", c.header, "--footer", c.footer, "-o", pdf, file});
+        const ztest::ToolResult r =
+            runTool({"print", "--header", c.header, "--footer", c.footer, "-o", pdf, file});
         ASSERT_EQ(r.status, 0) << c.header << ": " << r.err;
         const std::string t = text(pdf);
         EXPECT_NE(t.find(c.wanted), std::string::npos) << c.header << "\n" << t;
@@ -96,7 +100,8 @@ TEST_F(PrintTool, AwkwardFilesAndBadArguments)
     EXPECT_EQ(pages(t), 1);
     EXPECT_NE(t.find("Page 1"), std::string::npos);
 
-    r = runTool({"print", "--plain", "-o", pdf, m_dir.write("long.txt", "ab" + std::string(100000, 'x') + "\n")});
+    r = runTool(
+        {"print", "--plain", "-o", pdf, m_dir.write("long.txt", "ab" + std::string(100000, 'x') + "\n")});
     ASSERT_EQ(r.status, 0) << r.err;
     t = text(pdf);
     EXPECT_EQ(pages(t), 1);

@@ -62,7 +62,7 @@ QImage paper(int width, int height)
 TEST(PagePainter, BodyKeepsTheCharacterGridAndTheHeaderAndFooterLines)
 {
     // Line 0: a tab to column 4 then X; line 1: a wide character (two cells) then X.
-    const std::vector<std::string> lines = {"\tX", "\xe4\xb8\xad" "X", "y"};
+    const std::vector<std::string> lines = {"\tX", "\xe4\xb8\xadX", "y"};
     QImage image = paper(400, 600);
     CPageSetup setup("unused");
     setup.margins = {0.25, 0.25, 0.25, 0.25}; // 24 pixels

@@ -14,8 +14,8 @@
 namespace zephyrum {
 
 const CPageSetupDialog::Token CPageSetupDialog::kTokens[8] = {
-    {"&Filename", "%f"},    {"&Pathname", "%p"},      {"Page &Number", "%n"},    {"&Time", "%t"},
-    {"&Date", "%d"},        {"&Left align", "%l"},    {"&Centre align", "%c"},   {"&Right align", "%r"},
+    {"&Filename", "%f"}, {"&Pathname", "%p"},   {"Page &Number", "%n"},  {"&Time", "%t"},
+    {"&Date", "%d"},     {"&Left align", "%l"}, {"&Centre align", "%c"}, {"&Right align", "%r"},
 };
 
 CPageSetupDialog::CPageSetupDialog(const CPageSetup &setup, QWidget *parent) : QDialog(parent)
@@ -32,7 +32,8 @@ CPageSetupDialog::CPageSetupDialog(const CPageSetup &setup, QWidget *parent) : Q
         row->addWidget(edit, 1);
         row->addWidget(tokenButton(edit));
         // The label's mnemonic reaches the field (a row of a layout gets no buddy by itself).
-        auto *label = new QLabel(edit == m_header ? QStringLiteral("&Header:") : QStringLiteral("&Footer:"), this);
+        auto *label =
+            new QLabel(edit == m_header ? QStringLiteral("&Header:") : QStringLiteral("&Footer:"), this);
         label->setBuddy(edit);
         texts->addRow(label, row);
     }
@@ -40,7 +41,8 @@ CPageSetupDialog::CPageSetupDialog(const CPageSetup &setup, QWidget *parent) : Q
 
     auto *marginBox = new QGroupBox(QStringLiteral("Margins (inches)"), this);
     auto *margins = new QFormLayout(marginBox);
-    const double values[4] = {setup.margins.left, setup.margins.top, setup.margins.right, setup.margins.bottom};
+    const double values[4] = {setup.margins.left, setup.margins.top, setup.margins.right,
+                              setup.margins.bottom};
     const char *labels[4] = {"&Left:", "&Top:", "&Right:", "&Bottom:"};
     for (int i = 0; i < 4; ++i) {
         m_margins[i] = new QDoubleSpinBox(marginBox);

@@ -14,6 +14,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
+#include <utility>
+
 namespace zephyrum {
 
 namespace {
@@ -103,20 +105,16 @@ void registerPrintCommands(CCommandRegistry &registry, CPageSetup &setup, std::f
 {
     addPrintCommands(registry);
     const auto haveView = [activeView](CCmdUI &ui) { ui.enable(activeView() != nullptr); };
-    registry.setHandler(
-        cmd::FilePrint,
-        [activeView, &setup] {
-            if (CTextView *view = activeView())
-                printView(*view, setup);
-        },
-        haveView);
-    registry.setHandler(
-        cmd::FilePrintPreview,
-        [activeView, &setup] {
-            if (CTextView *view = activeView())
-                previewView(*view, setup);
-        },
-        haveView);
+    using Job = void (*)(CTextView &, const CPageSetup &);
+    for (const auto &[id, job] : {std::pair<int, Job>{cmd::FilePrint, printView}, {cmd::FilePrintPreview, previewView}}) {
+        registry.setHandler(
+            id,
+            [activeView, &setup, job] {
+                if (CTextView *view = activeView())
+                    job(*view, setup);
+            },
+            haveView);
+    }
     registry.setHandler(cmd::FilePageSetup, [activeView, &setup] {
         CTextView *view = activeView();
         editPageSetup(setup, view ? view->window() : nullptr);

@@ -94,8 +94,8 @@ std::string parse(const std::vector<std::string> &args, PrintArgs &p)
 
 // The file's lines, lexed in order with the state carried from line to line; a page asks for
 // its lines after those of the pages before it, so each line is lexed once.
-PrintSource fileSource(const std::string &file, std::shared_ptr<const CLineArray> lines, const CLanguage *language,
-                       const CPreferences &prefs)
+PrintSource fileSource(const std::string &file, std::shared_ptr<const CLineArray> lines,
+                       const CLanguage *language, const CPreferences &prefs)
 {
     PrintSource source;
     source.lineCount = lines->lineCount();
@@ -149,10 +149,18 @@ int runPrint(const std::vector<std::string> &args)
     CPreferences prefs;
     prefs.Load();
     switch (p.style) {
-    case PrintArgs::Style::Stored: break;
-    case PrintArgs::Style::Colour: prefs.printColour = prefs.prettyPrint = true; break;
-    case PrintArgs::Style::Mono: prefs.printColour = false, prefs.prettyPrint = true; break;
-    case PrintArgs::Style::Plain: prefs.printColour = prefs.prettyPrint = false; break;
+    case PrintArgs::Style::Stored:
+        break;
+    case PrintArgs::Style::Colour:
+        prefs.printColour = prefs.prettyPrint = true;
+        break;
+    case PrintArgs::Style::Mono:
+        prefs.printColour = false;
+        prefs.prettyPrint = true;
+        break;
+    case PrintArgs::Style::Plain:
+        prefs.printColour = prefs.prettyPrint = false;
+        break;
     }
     if (p.lineNumbers)
         prefs.printLineNr = 0;
@@ -183,7 +191,8 @@ int runPrint(const std::vector<std::string> &args)
                      fileSource(p.file, lines, languages.FindForFile(p.file), prefs));
     if (!job.print(writer))
         return fail("cannot write \"" + p.out + "\"");
-    std::printf("%s: %d %s\n", p.out.c_str(), std::max(job.pageCount(), 1), job.pageCount() > 1 ? "pages" : "page");
+    std::printf("%s: %d %s\n", p.out.c_str(), std::max(job.pageCount(), 1),
+                job.pageCount() > 1 ? "pages" : "page");
     return 0;
 }
 

@@ -26,8 +26,8 @@ TEST(PageSetupDialog, TokenMenusInsertAtTheCaretAndApplyTakesTheFields)
     const QList<QAction *> actions = headerMenu->actions();
     ASSERT_EQ(actions.size(), 8);
     // Every entry, in the menu's order, with the text it inserts.
-    const char *wanted[8][2] = {{"&Filename", "%f"},   {"&Pathname", "%p"},     {"Page &Number", "%n"},
-                                {"&Time", "%t"},       {"&Date", "%d"},         {"&Left align", "%l"},
+    const char *wanted[8][2] = {{"&Filename", "%f"},     {"&Pathname", "%p"},   {"Page &Number", "%n"},
+                                {"&Time", "%t"},         {"&Date", "%d"},       {"&Left align", "%l"},
                                 {"&Centre align", "%c"}, {"&Right align", "%r"}};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(actions[i]->text(), QString::fromLatin1(wanted[i][0]));
