@@ -107,6 +107,10 @@ TEST_F(PrintTool, AwkwardFilesAndBadArguments)
     EXPECT_EQ(pages(t), 1);
     EXPECT_NE(t.find("abxxxx"), std::string::npos);
 
+    r = runTool({"print", "--font", "No Such Face", "-o", pdf, m_dir.file("empty.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Couldn't create the printer font \"No Such Face\""), std::string::npos) << r.err;
+
     EXPECT_EQ(runTool({"print", "-o", m_dir.file("no/such/dir/out.pdf"), m_dir.file("empty.txt")}).status, 1);
     EXPECT_EQ(runTool({"print", "-o", pdf, m_dir.file("missing.txt")}).status, 1);
     EXPECT_EQ(runTool({"print", m_dir.file("empty.txt")}).status, 2);

@@ -11,6 +11,7 @@
 #include "view/PagePainter.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -182,6 +183,11 @@ int runPrint(const std::vector<std::string> &args)
     char name[] = "zephyrum-tool";
     char *argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
+    if (p.font && !QFontDatabase::hasFamily(QString::fromStdString(*p.font)))
+        std::fprintf(stderr,
+                     "zephyrum-tool print: Couldn't create the printer font \"%s\"; the fixed-pitch system "
+                     "font is used\n",
+                     p.font->c_str());
 
     QPdfWriter writer(QFile::decodeName(p.out.c_str()));
     writer.setCreator(QStringLiteral("zephyrum-tool"));
