@@ -1,10 +1,16 @@
 #include "printing/PageSetup.h"
 
 #include "base/RegKey.h"
+#include "preferences/Preferences.h"
 
 namespace zephyrum {
 
 CPageSetup::CPageSetup(std::string keyPath) : m_keyPath(std::move(keyPath)) {}
+
+std::string CPageSetup::defaultKeyPath()
+{
+    return std::string(RegistryBase) + "\\Settings\\Page setup";
+}
 
 bool CPageSetup::Load()
 {

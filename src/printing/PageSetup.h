@@ -15,8 +15,9 @@ struct PageMargins {
 
 class CPageSetup {
 public:
-    // keyPath: the store's key below the user's root, e.g. RegistryBase + "\Settings\Page setup".
-    explicit CPageSetup(std::string keyPath);
+    // keyPath: the store's key below the user's root; by default the program's own.
+    explicit CPageSetup(std::string keyPath = defaultKeyPath());
+    static std::string defaultKeyPath();
 
     std::string header = "%c%f";
     std::string footer = "%cPage %n";

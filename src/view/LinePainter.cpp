@@ -158,8 +158,28 @@ void CLinePainter::drawGlyphs(const DisplayRun &run, int variant, int x, int y, 
     }
 }
 
+void CLinePainter::drawLineNumber(int x, int y, int line, const ViewColourItem &colours)
+{
+    const std::string number = strprintf("%*d", 5, line + 1);
+    m_painter.setPen(colours.foreground);
+    m_painter.setFont(m_fonts.font(fontVariant(colours)));
+    const int baseline = y + m_fonts.ascent();
+    for (char c : number) {
+        if (c != ' ')
+            m_painter.drawText(x, baseline, QString(QChar(c)));
+        x += m_geo.charWidth;
+    }
+}
+
 void CLinePainter::drawGutter(int y, int line, bool bookmarked)
 {
+    if (m_printing) {
+        const ViewColourItem &normal = colour(CI_NORMAL_TEXT);
+        m_painter.fillRect(QRect(0, y, m_geo.gutterWidth, m_geo.lineHeight), normal.background);
+        if (m_lineNumbers)
+            drawLineNumber(0, y, line, ViewColourItem{normal.foreground, normal.background});
+        return;
+    }
     const ViewColourItem &margin = colour(CI_MARGIN);
     const int lh = m_geo.lineHeight;
     const int cw = m_geo.charWidth;
@@ -184,18 +204,8 @@ void CLinePainter::drawGutter(int y, int line, bool bookmarked)
             m_painter.drawLine(0, y + size, size, y);
         }
     }
-    if (m_lineNumbers) {
-        const std::string number = strprintf("%*d", 5, line + 1);
-        m_painter.setPen(margin.foreground);
-        m_painter.setFont(m_fonts.font(fontVariant(margin)));
-        const int baseline = y + m_fonts.ascent();
-        int x = CViewGeometry::LineNumberX;
-        for (char c : number) {
-            if (c != ' ')
-                m_painter.drawText(x, baseline, QString(QChar(c)));
-            x += cw;
-        }
-    }
+    if (m_lineNumbers)
+        drawLineNumber(CViewGeometry::LineNumberX, y, line, margin);
     m_painter.setPen(margin.foreground);
     const int lineX = gutter - cw / 2;
     m_painter.drawLine(lineX, y, lineX, y + lh - 1);

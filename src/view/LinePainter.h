@@ -57,6 +57,10 @@ public:
     CLinePainter(QPainter &painter, const CViewGeometry &geometry, const CLineFonts &fonts,
                  const LineColours &colours, bool lineNumbers, const QRect &clip);
 
+    // On paper the gutter holds only the line numbers: from its left edge, in the normal text
+    // colours and the plain font, with no margin fill, bookmark or rule.
+    void setPrinting(bool on) { m_printing = on; }
+
     // Line `line` with its top at y: its gutter (where the clip reaches it), then its cells as
     // `in` describes them, the rest of the row in the normal background.
     void drawLine(int y, int line, bool bookmarked, const DisplayLineInput &in);
@@ -71,6 +75,7 @@ private:
     int drawText(int y, const DisplayLineInput &in);
     void drawGlyphs(const DisplayRun &run, int variant, int x, int y, int left, int right);
     void drawGutter(int y, int line, bool bookmarked);
+    void drawLineNumber(int x, int y, int line, const ViewColourItem &colours);
     const ViewColourItem &colour(int item) const;
 
     QPainter &m_painter;
@@ -78,6 +83,7 @@ private:
     const CLineFonts &m_fonts;
     const LineColours &m_colours;
     const bool m_lineNumbers;
+    bool m_printing = false;
     const QRect m_clip;
     const QRect m_textArea; // the clip right of the gutter
     QList<quint32> m_indexes;

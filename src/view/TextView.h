@@ -40,6 +40,7 @@ namespace zephyrum {
 class CEditorContext;
 class CTextDoc;
 class CEditCommands;
+struct PrintSource;
 
 class CTextView : public QAbstractScrollArea, public CView, public CViewState, public zephyrum::CCommandTarget {
     Q_OBJECT
@@ -122,6 +123,9 @@ public:
 
     // The bracket-mate highlight ranges (empty when nothing is shown).
     const std::array<CTextRange, 2> &mateHighlight() const { return m_mate; }
+
+    // The document's lines, names and colouring as printing draws them (PagePainter.h).
+    PrintSource printSource() const;
 
     // The context menu (Cut, Copy, Paste, Open header file, Properties).
     QMenu *contextMenu();

@@ -32,6 +32,13 @@ struct ViewOptions {
     static std::array<ViewColourItem, COLOUR_ITEM_COUNT> defaultColours();
     // The font and colours as the preferences give them now.
     static ViewOptions fromPreferences(const CPreferences &prefs);
+    // What printing draws with: the printer font (or the view font when the preferences say so)
+    // and the print colours (screen colours, black and white with styles, or plain).
+    static ViewOptions forPrinting(const CPreferences &prefs);
+
+    // The base font at `dpi` device pixels per inch: a pixel size counts 1/96 inch, a point size
+    // 1/72 inch; never above `maxPixels`, so a huge font still fits a page.
+    QFont deviceFont(int dpi, int maxPixels) const;
 };
 
 } // namespace zephyrum

@@ -15,6 +15,7 @@
 #include "app/ui/WindowsDialog.h"
 #include "document/TextDoc.h"
 #include "search/FindSettings.h"
+#include "printing/ui/PrintCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "view/TextView.h"
 
@@ -200,6 +201,7 @@ void CZephyrumApp::registerCommands()
         return frame ? frame->view() : nullptr;
     };
     registerSearchCommands(r, *m_findSettings, m_context->lastSubMatches(), activeView, [this] { onHelpContents(); });
+    registerPrintCommands(r, *m_pageSetup, activeView);
     r.setHandler(cmd::AppAbout, [this] { onAbout(); });
 }
 

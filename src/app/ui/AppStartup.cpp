@@ -12,6 +12,7 @@
 #include "commands/CommandIds.h"
 #include "document/TextDoc.h"
 #include "ftp/FtpProfileTree.h"
+#include "printing/PageSetup.h"
 #include "preferences/EditorContext.h"
 #include "search/FindSettings.h"
 
@@ -35,7 +36,8 @@ bool CZephyrumApp::startup(const QStringList &args)
     createFindSettings();
     // The file history and the workspace manager are created here once they exist.
     createRecentFileList();
-    // Recent projects, page setup and user tools follow here with their subsystems.
+    createPageSetup();
+    // Recent projects and user tools follow here with their subsystems.
     createMainFrame();
     loadFtpProfiles();
     discoverSyntaxFiles();
@@ -143,6 +145,12 @@ void CZephyrumApp::createFindSettings()
 {
     m_findSettings = std::make_unique<CFindSettings>(std::string(RegistryBase) + "\\Search");
     m_findSettings->Load();
+}
+
+void CZephyrumApp::createPageSetup()
+{
+    m_pageSetup = std::make_unique<CPageSetup>();
+    m_pageSetup->Load();
 }
 
 void CZephyrumApp::createRecentFileList()

@@ -1,12 +1,13 @@
 #include "app/ui/ShellCommands.h"
 
 #include "commands/CommandIds.h"
+#include "printing/ui/PrintCommands.h"
 
 namespace zephyrum {
 
 namespace {
 
-const CommandDef kShellCommands[] = {
+const CommandDef kFileCommands[] = {
     {cmd::FileNew, "FileNew", "&New", "Ctrl+N", "Create a new document", "File", "&File", false, "document-new"},
     {cmd::FileOpen, "FileOpen", "&Open...", "Ctrl+O", "Open an existing document", "File", "&File", false, "document-open"},
     {cmd::FileClose, "FileClose", "&Close", "", "Close the active document", "File", "&File"},
@@ -19,6 +20,10 @@ const CommandDef kShellCommands[] = {
     {cmd::FileOpenAssociated, "FileOpenAssociated", "Open Associated File", "Ctrl+Shift+H", "Open the file of the same name with the language's next extension", "File", "&File"},
     {cmd::FilePreferences, "FilePreferences", "&Preferences...", "", "Change the preferences", "File", "&File", true, "preferences-system"},
     {cmd::FileReloadSyntax, "FileReloadSyntax", "Reload &syntax files", "", "Read the language files again and colour every document anew", "File", "&File"},
+};
+
+// After the printing commands, which come between these tables in the File menu.
+const CommandDef kShellCommands[] = {
     {cmd::FileMruFirst + 0, "FileMru1", "Recent File 1", "", "Open this document", "Recent files", "&File", true},
     {cmd::FileMruFirst + 1, "FileMru2", "Recent File 2", "", "Open this document", "Recent files", "&File"},
     {cmd::FileMruFirst + 2, "FileMru3", "Recent File 3", "", "Open this document", "Recent files", "&File"},
@@ -86,6 +91,8 @@ const CommandDef kUserToolbarCommands[] = {
 
 void registerShellCommands(CCommandRegistry &registry)
 {
+    registry.add(kFileCommands);
+    addPrintCommands(registry);
     registry.add(kShellCommands);
     registry.add(kUserToolbarCommands);
     registry.addRange(cmd::ProjectCommandFirst, cmd::ProjectCommandLast, QStringLiteral("Project"));

@@ -1,5 +1,7 @@
 #include "app/ui/ZephyrumApp.h"
 
+#include "printing/PageSetup.h"
+
 #include "automation/AutomationService.h"
 #include "preferences/EditorContext.h"
 #include "base/RegKey.h"

@@ -7,9 +7,9 @@
 // them): registerArchiveClasses -> readCommandLine -> unregisterAutomation -> loadPreferences ->
 // handOverOrListen (the start-up lock is held only while looking for a running instance and
 // starting to listen) -> createFindSettings -> (file history, workspace manager) ->
-// createRecentFileList -> (page setup, user tools) -> createMainFrame (with the document manager)
-// -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand -> showMainFrame ->
-// hand-overs from later starts are taken from here on.
+// createRecentFileList -> createPageSetup -> (user tools) -> createMainFrame (with the document
+// manager) -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand ->
+// showMainFrame -> hand-overs from later starts are taken from here on.
 #include "app/CommandLine.h"
 #include "app/RecentFileList.h"
 #include "app/ui/FilePropertiesDialog.h"
@@ -30,6 +30,7 @@ namespace zephyrum {
 
 class CEditorContext;
 class CFindSettings;
+class CPageSetup;
 class CLanguageMgr;
 class CTextDoc;
 
@@ -115,6 +116,7 @@ private:
     bool becomeFirstInstance();
     void createFindSettings();
     void createRecentFileList();
+    void createPageSetup();
     void createMainFrame();
     void loadFtpProfiles();
     bool discoverSyntaxFiles();
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CRecentFileList> m_recent;
     std::unique_ptr<CFindSettings> m_findSettings;
+    std::unique_ptr<CPageSetup> m_pageSetup;
     std::unique_ptr<CAutomationService> m_automation;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");
