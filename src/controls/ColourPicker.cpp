@@ -78,7 +78,7 @@ void CColourPicker::onPaletteEnded(bool ok, ColourRef colour)
 QSize CColourPicker::sizeHint() const
 {
     const QSize base = QPushButton::sizeHint();
-    return {std::max(base.width(), 64), base.height()};
+    return {std::max(base.width(), 110), base.height()};
 }
 
 void CColourPicker::paintEvent(QPaintEvent *)

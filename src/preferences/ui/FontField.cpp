@@ -104,7 +104,9 @@ CFontChooser::CFontChooser(const FontDesc &font, bool fixedFirst, QWidget *paren
     m_sample->setFrameShape(QFrame::StyledPanel);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(tr("&Font:"), this), 0, 0);
+    auto *faceLabel = new QLabel(tr("&Font:"), this);
+    faceLabel->setBuddy(m_faces);
+    grid->addWidget(faceLabel, 0, 0);
     grid->addWidget(m_faces, 1, 0, 4, 1);
     auto *sizeLabel = new QLabel(tr("&Size (points):"), this);
     sizeLabel->setBuddy(m_size);

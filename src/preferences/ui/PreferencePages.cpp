@@ -261,7 +261,6 @@ void editorPage(CPageBuilder &b)
         edit->setMaximumWidth(120);
         grid->addWidget(box, line, 0);
         grid->addWidget(edit, line, 1);
-        QObject::connect(box, &QCheckBox::toggled, edit, &QLineEdit::setEnabled);
         b.add(BindMargin(CPageBuilder::row(key), box, edit, fieldName(label) + tr(" margin")));
         ++line;
     }

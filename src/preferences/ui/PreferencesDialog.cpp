@@ -94,6 +94,8 @@ CPreferencesDialog::CPreferencesDialog(CPreferences &prefs, CUserPrompts *prompt
             showPage(m_tree->indexOfTopLevelItem(item));
     });
 
+    resize(760, 560);
+
     // The page shown when the dialog was last closed with OK comes back first.
     std::uint32_t first = 0;
     CRegKey key;
