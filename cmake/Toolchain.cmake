@@ -20,4 +20,4 @@ endif()
 # may have a ui/ subfolder with its Qt side.
 set(ZEPHYRUM_CORE_FOLDERS base search syntax document editor preferences runner ftp printing workspace project app)
 # Folders that are Qt Widgets code as a whole.
-set(ZEPHYRUM_UI_FOLDERS commands view automation)
+set(ZEPHYRUM_UI_FOLDERS commands controls view automation)

@@ -97,8 +97,12 @@ CTextView::CTextView(CTextDoc *doc, CEditorContext &context, QWidget *parent)
     // Word wrap and the margins start as the preferences say, then are the view's own.
     const CPreferences &prefs = preferences();
     m_edit->settings.wordWrap = prefs.wordWrap;
-    m_edit->settings.leftMargin = static_cast<int>(std::min<std::uint32_t>(prefs.lhsMargin, kMaxMargin));
-    m_edit->settings.rightMargin = static_cast<int>(std::min<std::uint32_t>(prefs.rhsMargin, kMaxMargin));
+    // A margin switched off is stored negated (its column kept for when it is switched on again).
+    const auto marginColumn = [](std::uint32_t stored) {
+        return static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int32_t>(stored), 0, kMaxMargin));
+    };
+    m_edit->settings.leftMargin = marginColumn(prefs.lhsMargin);
+    m_edit->settings.rightMargin = marginColumn(prefs.rhsMargin);
     applyPreferences();
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/Numbers.h"
 #include "preferences/EditorContext.h"
+#include "preferences/ui/PreferencesDialog.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
 #include "app/ui/DocumentManager.h"
@@ -189,6 +190,11 @@ void CZephyrumApp::registerCommands()
         CKeyboardMapDialog dialog(*m_commands, *m_prompts, m_frame.get());
         dialog.exec();
         saveKeyboardMap();
+    });
+    r.setHandler(cmd::FilePreferences, [this] {
+        CPreferencesDialog dialog(m_context->preferences(), m_prompts.get(), m_frame.get());
+        connect(&dialog, &CPreferencesDialog::helpRequested, this, [this] { onHelpContents(); });
+        dialog.exec();
     });
     r.setHandler(cmd::HelpContents, [this] { onHelpContents(); });
     // The view with the focus, else the active document window's (as the command targets go).
