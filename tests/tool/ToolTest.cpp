@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 
@@ -44,6 +45,26 @@ TEST(Tool, ConvertRewritesTheLineEnds)
     r = runTool({"convert", "--to", "unix", file, dir.file("no/such/folder/out.txt")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+}
+
+TEST(Tool, AFifoFailsAtOnceAndAFileOfReportedSizeZeroIsReadToItsEnd)
+{
+    ztest::TempDir dir;
+    const std::string fifo = dir.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opening the FIFO for reading would wait for a writer that never comes.
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"info", fifo},
+          {"convert", "--to", "dos", fifo, dir.file("out.txt")},
+          {"highlight", "--syntax-dir", ztest::sourceDir() + "/syntax", fifo}}) {
+        Result r = runTool(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find(fifo + "\": Not a regular file"), std::string::npos) << r.err;
+    }
+
+    Result r = runTool({"convert", "--to", "unix", "/proc/self/status", dir.file("status.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ztest::readFile(dir.file("status.txt")).rfind("Name:", 0), 0u);
 }
 
 TEST(Tool, HelpListsTheCommands)
