@@ -197,11 +197,14 @@ void BM_FullRepaint(benchmark::State &state)
     timed(state, [&](benchmark::State &) { view->viewport()->repaint(); });
 }
 
-// One document of a single C line of `bytes` bytes, kept while the benchmarks of that size run.
+// One document of a single C line of `bytes` bytes, kept while the benchmarks of that size run
+// (and destroyed before the application object goes).
+std::unique_ptr<BigView> g_longLine;
+
 BigView &longLineView(std::size_t bytes)
 {
     static std::size_t made = 0;
-    static std::unique_ptr<BigView> view;
+    std::unique_ptr<BigView> &view = g_longLine;
     if (made != bytes) {
         view.reset();
         QTemporaryDir dir;
@@ -349,5 +352,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_huge.reset();
+    g_longLine.reset();
     return 0;
 }

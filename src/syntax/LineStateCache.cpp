@@ -36,18 +36,29 @@ void CLineStateCache::forgetMarksFrom(int line)
     std::erase_if(m_marked, [line](const auto &entry) { return entry.first >= line; });
 }
 
-CLineStateCache::MarkedLine &CLineStateCache::markedLine(int n, const CLineState &before)
+CLineStateCache::MarkedLine &CLineStateCache::markedLine(int n, const CLineState &before,
+                                                         std::string_view text)
 {
     auto it = m_marked.find(n);
     if (it == m_marked.end()) {
         if (m_marked.size() >= kMaxMarkedLines)
             m_marked.clear();
-        it = m_marked.emplace(n, MarkedLine{before, {}, RegexText::Detect}).first;
+        it = m_marked.emplace(n, MarkedLine{before, {}, RegexText::Detect, 0}).first;
     } else if (!(it->second.before == before)) {
         it->second.before = before;
         it->second.marks.clear();
     }
-    return it->second;
+    MarkedLine &line = it->second;
+    if (line.kind == RegexText::Detect) {
+        // Whether the line is UTF-8 (for number patterns): after an edit only the bytes from the
+        // character boundary before it on need looking at.
+        std::size_t from = std::min(line.validPrefix, text.size());
+        while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
+            --from;
+        line.kind = IsValidUtf8(text.substr(from)) ? RegexText::Utf8 : RegexText::Bytes;
+        line.validPrefix = 0;
+    }
+    return line;
 }
 
 CLineState CLineStateCache::Lex(int n, const CLineState &before, std::vector<CColourRun> *runs)
@@ -60,7 +71,7 @@ CLineState CLineStateCache::Lex(int n, const CLineState &before, std::vector<CCo
     } else {
         // Runs of the whole line need the whole line; the end state alone goes on from the last
         // mark (all kept marks hold for the text as it is).
-        MarkedLine &line = markedLine(n, before);
+        MarkedLine &line = markedLine(n, before, text);
         lexer::CLexerMark from;
         const bool resume = !runs && !line.marks.empty();
         if (resume)
@@ -105,7 +116,7 @@ void CLineStateCache::LexLineRuns(int n, std::size_t from, std::size_t to, std::
         zephyrum::LexLineRuns(text, before, m_language, from, to, runs);
         return;
     }
-    MarkedLine &line = markedLine(n, before);
+    MarkedLine &line = markedLine(n, before, text);
     // From the last mark at or before the window (copied: new marks may move the kept ones).
     auto after = std::upper_bound(line.marks.begin(), line.marks.end(), from,
                                   [](std::size_t at, const lexer::CLexerMark &m) { return at < m.at; });
@@ -176,7 +187,9 @@ CLineStateCache::Repaint CLineStateCache::OnChange(LineChange change, int line, 
             auto &marks = marked->second.marks;
             while (!marks.empty() && marks.back().at + kMarkMargin > keepUpTo)
                 marks.pop_back();
-            marked->second.kind = RegexText::Detect;
+            MarkedLine &changed = marked->second;
+            changed.validPrefix = changed.kind == RegexText::Utf8 ? (keepUpTo > 4 ? keepUpTo - 4 : 0) : 0;
+            changed.kind = RegexText::Detect;
         }
         r.line = line;
         r.fromColumn = c;

@@ -79,8 +79,9 @@ private:
         CLineState before; // the marks hold for lexing from this start state only
         std::vector<lexer::CLexerMark> marks;
         RegexText kind = RegexText::Detect;
+        std::size_t validPrefix = 0; // bytes known to be valid UTF-8 while the kind is found again
     };
-    MarkedLine &markedLine(int n, const CLineState &before);
+    MarkedLine &markedLine(int n, const CLineState &before, std::string_view text);
     void forgetMarksFrom(int line);
 
     LineCount m_lineCount;

@@ -228,6 +228,16 @@ void CTextView::showEvent(QShowEvent *event)
 
 // ---- Positions and pixels ---------------------------------------------------------------------
 
+int CTextView::displayOf(CTextPos pos) const
+{
+    return m_edit->columns().displayOf(pos, tabSize());
+}
+
+CDisplayPoint CTextView::atDisplay(int line, int display) const
+{
+    return m_edit->columns().atDisplay(line, display, tabSize());
+}
+
 QPoint CTextView::pixelOf(CTextPos pos) const
 {
     const int display = displayOf(pos);
@@ -429,7 +439,7 @@ bool CTextView::hasLanguage() const
 
 void CTextView::onUpdate(const CHint &hint)
 {
-    forgetDisplayIndex(hint);
+    m_edit->columns().onHint(hint);
     // The document has re-coloured for every view already; this view repaints what changed.
     const CLineStateCache::Repaint r = m_doc->recoloured();
     m_edit->history().onHint(

@@ -32,7 +32,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class QMenu;
@@ -220,11 +219,9 @@ private:
     // of a long line only the display columns [fromDisplay, toDisplay).
     void displayLine(int line, DisplayLineInput &in, int fromDisplay, int toDisplay);
 
-    // Display columns of positions, through kept boundaries on long lines (TextViewColumns.cpp).
+    // Display columns of positions (through the boundaries the edit commands keep of long lines).
     int displayOf(CTextPos pos) const;
     CDisplayPoint atDisplay(int line, int display) const;
-    // What a change to the text leaves of the kept boundaries.
-    void forgetDisplayIndex(const CHint &hint);
 
     CEditorContext &m_context;
     CTextDoc *m_doc;
@@ -256,8 +253,6 @@ private:
     QPoint m_lastMouse;
     Qt::KeyboardModifiers m_lastMods;
     QMenu *m_menu = nullptr;
-    // Kept boundaries of the long lines shown lately, by line (a short line is counted directly).
-    mutable std::unordered_map<int, CDisplayIndex> m_displayIndex;
 };
 
 } // namespace zephyrum
