@@ -272,6 +272,9 @@ TEST_F(App, ANameThatIsNotUtf8KeepsItsBytesEverywhere)
     EXPECT_TRUE(m_prompts->asked.empty()); // not "does not exist, create it?"
     EXPECT_EQ(openPaths(), std::vector<std::string>{path});
     EXPECT_EQ(m_app->mainFrame()->windowTitle(), QStringLiteral("Zephyrum - caf\u00E9.txt"));
+    EXPECT_TRUE(m_app->mainFrame()->message().startsWith(
+        QStringLiteral("Read \"%1\"").arg(QString::fromStdString(m_work.file("caf\u00E9.txt")))))
+        << m_app->mainFrame()->message().toStdString();
     EXPECT_EQ(m_app->recentFiles()->entries().front(), path);
 
     // Handed over by a second start: the same document, not a new one.
