@@ -140,12 +140,9 @@ void timed(benchmark::State &state, Step step)
         state.counters["median_ms"] = ms[ms.size() / 2];
 }
 
-void typeAt(benchmark::State &state, bool bottom)
+// Types "x" and takes it back again, in turns, at the caret; each key is one iteration.
+void typeAndTakeBack(benchmark::State &state, CTextView *view)
 {
-    BigView &big = hugeView();
-    CTextView *view = big.view.get();
-    const int line = bottom ? big.doc->lineCount() - 2 : 1;
-    view->placeCaret({line, 0});
     QApplication::processEvents();
     bool type = true;
     timed(state, [&](benchmark::State &) {
@@ -157,6 +154,14 @@ void typeAt(benchmark::State &state, bool bottom)
     });
     if (!type)
         sendKey(view, Qt::Key_Backspace);
+}
+
+void typeAt(benchmark::State &state, bool bottom)
+{
+    BigView &big = hugeView();
+    const int line = bottom ? big.doc->lineCount() - 2 : 1;
+    big.view->placeCaret({line, 0});
+    typeAndTakeBack(state, big.view.get());
 }
 
 void BM_TypeAtTop(benchmark::State &state) { typeAt(state, false); }
@@ -227,19 +232,8 @@ BigView &longLineView(std::size_t bytes)
 void BM_LongLineTypeAtEnd(benchmark::State &state)
 {
     BigView &big = longLineView(static_cast<std::size_t>(state.range(0)));
-    CTextView *view = big.view.get();
-    view->placeCaret({0, static_cast<int>(big.doc->lineText(0).size())});
-    QApplication::processEvents();
-    bool type = true;
-    timed(state, [&](benchmark::State &) {
-        if (type)
-            sendKey(view, Qt::Key_X, QStringLiteral("x"));
-        else
-            sendKey(view, Qt::Key_Backspace);
-        type = !type;
-    });
-    if (!type)
-        sendKey(view, Qt::Key_Backspace);
+    big.view->placeCaret({0, static_cast<int>(big.doc->lineText(0).size())});
+    typeAndTakeBack(state, big.view.get());
 }
 
 void BM_LongLineRepaint(benchmark::State &state)

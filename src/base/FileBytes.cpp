@@ -13,22 +13,6 @@ namespace zephyrum {
 
 namespace {
 
-class ScopedFd {
-public:
-    explicit ScopedFd(int fd) : m_fd(fd) {}
-    ~ScopedFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ScopedFd(const ScopedFd &) = delete;
-    ScopedFd &operator=(const ScopedFd &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // What a file reporting no size is read in at first; the block doubles from there.
 constexpr std::size_t kFirstGuess = 64 * 1024;
 
@@ -47,10 +31,23 @@ bool grow(CFileBytes &bytes, std::size_t &capacity, std::size_t maxSize)
 
 } // namespace
 
+CFileDescriptor::~CFileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int CFileDescriptor::close()
+{
+    const int rc = ::close(m_fd);
+    m_fd = -1;
+    return rc;
+}
+
 bool readRegularFile(const std::string &path, std::size_t maxSize, CFileBytes &out, std::string &reason)
 {
     maxSize = std::min(maxSize, SIZE_MAX / 2); // one more than it must still be a size
-    ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         reason = std::strerror(errno);
         return false;

@@ -8,6 +8,21 @@
 
 namespace zephyrum {
 
+// Closes a descriptor on every path out of a function.
+class CFileDescriptor {
+public:
+    explicit CFileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~CFileDescriptor();
+    CFileDescriptor(const CFileDescriptor &) = delete;
+    CFileDescriptor &operator=(const CFileDescriptor &) = delete;
+    int get() const { return m_fd; }
+    // Closes now, reporting the error close() gives (a delayed write failure shows up here).
+    int close();
+
+private:
+    int m_fd;
+};
+
 struct CFileBytes {
     std::unique_ptr<char[]> data; // never null after a successful read, even for an empty file
     std::size_t size = 0;

@@ -20,22 +20,30 @@ void appendUtf16(std::u16string &out, char32_t c)
     }
 }
 
+// Calls f(info, first byte) for each character of the bytes.
+template <typename F>
+void forEachChar(std::string_view bytes, F f)
+{
+    const int size = static_cast<int>(bytes.size());
+    for (int pos = 0; pos < size;) {
+        const CharInfo info = charAt(bytes, pos);
+        f(info, static_cast<unsigned char>(bytes[static_cast<std::size_t>(pos)]));
+        pos += info.bytes;
+    }
+}
+
 } // namespace
 
 std::u16string fileNameToText(std::string_view bytes)
 {
     std::u16string out;
     out.reserve(bytes.size());
-    const int size = static_cast<int>(bytes.size());
-    for (int pos = 0; pos < size;) {
-        const CharInfo info = charAt(bytes, pos);
+    forEachChar(bytes, [&out](const CharInfo &info, unsigned char first) {
         if (info.valid)
             appendUtf16(out, info.code);
         else
-            out += static_cast<char16_t>(kStrayByteBase +
-                                         static_cast<unsigned char>(bytes[static_cast<std::size_t>(pos)]));
-        pos += info.bytes;
-    }
+            out += static_cast<char16_t>(kStrayByteBase + first);
+    });
     return out;
 }
 
@@ -64,12 +72,7 @@ std::string fileNameForDisplay(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    const int size = static_cast<int>(bytes.size());
-    for (int pos = 0; pos < size;) {
-        const CharInfo info = charAt(bytes, pos);
-        appendUtf8(out, info.code);
-        pos += info.bytes;
-    }
+    forEachChar(bytes, [&out](const CharInfo &info, unsigned char) { appendUtf8(out, info.code); });
     return out;
 }
 

@@ -26,30 +26,6 @@ std::string systemReason(int error)
     return std::strerror(error);
 }
 
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-    // Closes now, reporting the error close() gives (a delayed write failure shows up here).
-    int close()
-    {
-        int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
-
 bool writeAll(int fd, const char *data, std::size_t size)
 {
     while (size > 0) {
@@ -256,7 +232,7 @@ bool write(const std::string &path, const CLineArray &lines, std::int32_t format
     const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
 
     std::string temp = (folder / ("." + fs::path(target).filename().string() + ".zephyrum-XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    CFileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         reason = systemReason(errno);
         return false;
@@ -307,7 +283,7 @@ bool write(const std::string &path, const CLineArray &lines, std::int32_t format
     if (::rename(temp.c_str(), target.c_str()) != 0)
         return fail(errno);
     // Make the rename itself durable; a failure here no longer endangers the old contents.
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    CFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
     return true;

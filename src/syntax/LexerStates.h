@@ -165,6 +165,41 @@ struct CLexerMark {
 // A mark is taken every this many bytes.
 inline constexpr std::size_t kMarkStride = 4096;
 
+// True when a mark is due before byte i: one every kMarkStride bytes, past the last one kept.
+inline bool MarkDue(const std::vector<CLexerMark> *marks, std::size_t i)
+{
+    return marks && i > 0 && i % kMarkStride == 0 && (marks->empty() || marks->back().at < i);
+}
+
+// The fields both lexers have, as they go into and come out of a mark.
+struct CommonFields {
+    int &state;
+    int &commentIndex;
+    int &skip;
+    bool &escaped;
+    std::ptrdiff_t &marked;
+
+    void load(const CLexerMark &m) const
+    {
+        state = m.state;
+        commentIndex = m.commentIndex;
+        skip = m.skip;
+        escaped = m.escaped;
+        marked = m.marked;
+    }
+    CLexerMark store(std::size_t at) const
+    {
+        CLexerMark m;
+        m.at = at;
+        m.state = state;
+        m.commentIndex = commentIndex;
+        m.skip = skip;
+        m.escaped = escaped;
+        m.marked = marked;
+        return m;
+    }
+};
+
 struct LexResume {
     // Go on from here (not after the window's start) instead of from the line's start state.
     const CLexerMark *from = nullptr;

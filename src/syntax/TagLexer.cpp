@@ -45,7 +45,8 @@ private:
     void closeToken(std::size_t i, unsigned char c, bool wasEscaped);
     CLineState endState() const;
     void resumeFrom(const CLexerMark &mark);
-    CLexerMark markAt(std::size_t i) const;
+    CLexerMark markAt(std::size_t i);
+    CommonFields common() { return {m_state, m_commentIndex, m_skip, m_escaped, m_marked}; }
 
     const std::string_view m_text;
     const std::size_t m_n;
@@ -90,24 +91,14 @@ CTagLexer::CTagLexer(std::string_view text, const CLineState &in, const CLanguag
 void CTagLexer::resumeFrom(const CLexerMark &mark)
 {
     m_begin = std::min(mark.at, m_n);
-    m_state = mark.state;
-    m_commentIndex = mark.commentIndex;
-    m_skip = mark.skip;
-    m_escaped = mark.escaped;
-    m_marked = mark.marked;
+    common().load(mark);
     m_tag = mark.tag;
     m_tagName = mark.tagName;
 }
 
-CLexerMark CTagLexer::markAt(std::size_t i) const
+CLexerMark CTagLexer::markAt(std::size_t i)
 {
-    CLexerMark mark;
-    mark.at = i;
-    mark.state = m_state;
-    mark.commentIndex = m_commentIndex;
-    mark.skip = m_skip;
-    mark.escaped = m_escaped;
-    mark.marked = m_marked;
+    CLexerMark mark = common().store(i);
     mark.tag = m_tag;
     mark.tagName = m_tagName;
     return mark;
@@ -116,7 +107,7 @@ CLexerMark CTagLexer::markAt(std::size_t i) const
 CLineState CTagLexer::lex()
 {
     for (std::size_t i = m_begin; i < m_stop; ++i) {
-        if (m_marks && i % kMarkStride == 0 && i > 0 && (m_marks->empty() || m_marks->back().at < i))
+        if (MarkDue(m_marks, i))
             m_marks->push_back(markAt(i));
         const unsigned char c = static_cast<unsigned char>(m_text[i]);
         const bool wasEscaped = m_escaped;

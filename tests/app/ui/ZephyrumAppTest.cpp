@@ -38,6 +38,15 @@ protected:
         doc.insertText(pos, text);
     }
     bool run(int id) { return m_app->commands().run(id); }
+    // The first entry of the recent-file list as the settings store keeps it.
+    static std::string storedRecentFile()
+    {
+        CRegKey key;
+        std::string value;
+        EXPECT_TRUE(key.Open(HKEY_CURRENT_USER, "Software\\Quintelle\\Zephyrum\\Recent File List", KEY_READ));
+        EXPECT_TRUE(key.GetString("File1", value));
+        return value;
+    }
 };
 
 } // namespace
@@ -246,11 +255,7 @@ TEST_F(App, RecentFilesAreStoredAndShownInTheMenu)
     ASSERT_TRUE(m_app->mainFrame()->close());
     m_app.reset();
 
-    CRegKey key;
-    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, "Software\\Quintelle\\Zephyrum\\Recent File List", KEY_READ));
-    std::string value;
-    ASSERT_TRUE(key.GetString("File1", value));
-    EXPECT_EQ(value, m_work.file("a.txt"));
+    EXPECT_EQ(storedRecentFile(), m_work.file("a.txt"));
 
     // A recent file that vanished is dropped from the list when chosen.
     std::filesystem::remove(m_work.file("a.txt"));
@@ -286,12 +291,7 @@ TEST_F(App, ANameThatIsNotUtf8KeepsItsBytesEverywhere)
     m_app.reset();
 
     // Stored in the settings and opened again from the recent-file list.
-    CRegKey key;
-    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, "Software\\Quintelle\\Zephyrum\\Recent File List", KEY_READ));
-    std::string value;
-    ASSERT_TRUE(key.GetString("File1", value));
-    EXPECT_EQ(value, path);
-    key.Close();
+    EXPECT_EQ(storedRecentFile(), path);
     m_app = std::make_unique<CZephyrumApp>(std::make_unique<ScriptedPrompts>());
     ASSERT_TRUE(m_app->startup({}));
     run(cmd::FileMruFirst);
