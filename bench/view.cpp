@@ -1,7 +1,8 @@
 // The text view on large documents with the offscreen platform: a typed key at the top and at the
 // bottom of a 2,000,000-line C file and Page Down, each from the key event to the end of the
-// repaint; a full repaint on a small and on a huge document; and opening a 100 MB file up to its
-// first painted screen against loading it alone.
+// repaint; a full repaint on a small and on a huge document; a typed key at the end of one line,
+// a full repaint and a caret blink, for a line of 80 characters and one of 200 MB; and opening a
+// 100 MB file up to its first painted screen against loading it alone.
 //
 //   bench_view [benchmark options]
 //   bench_view --open-and-paint FILE     opens FILE, paints the first screen, prints the time (ms)
@@ -62,7 +63,7 @@ const CLanguage *languageC()
 }
 
 // A C file of `lines` lines (about 26 bytes a line).
-void writeCFile(const std::string &path, int lines)
+std::string writeCFile(const std::string &path, int lines)
 {
     static const char *const body[] = {
         "/* block %d: a comment */", "static int f%d(int a, char *s)", "{", "    if (a > 42 && s[0] == 'x')",
@@ -74,6 +75,7 @@ void writeCFile(const std::string &path, int lines)
         std::snprintf(buffer, sizeof buffer, body[i % 8], i / 8);
         out << buffer << '\n';
     }
+    return path;
 }
 
 struct BigView {
@@ -84,9 +86,11 @@ struct BigView {
     std::unique_ptr<CTextView> view;
 
     explicit BigView(int lines)
+        : BigView(writeCFile(dir.filePath(QStringLiteral("big.c")).toStdString(), lines))
     {
-        const std::string path = dir.filePath(QStringLiteral("big.c")).toStdString();
-        writeCFile(path, lines);
+    }
+    explicit BigView(const std::string &path)
+    {
         doc = std::make_unique<CTextDoc>(4);
         doc->openDocument(path, prompts);
         doc->setLanguage(languageC());
@@ -136,12 +140,9 @@ void timed(benchmark::State &state, Step step)
         state.counters["median_ms"] = ms[ms.size() / 2];
 }
 
-void typeAt(benchmark::State &state, bool bottom)
+// Types "x" and takes it back again, in turns, at the caret; each key is one iteration.
+void typeAndTakeBack(benchmark::State &state, CTextView *view)
 {
-    BigView &big = hugeView();
-    CTextView *view = big.view.get();
-    const int line = bottom ? big.doc->lineCount() - 2 : 1;
-    view->placeCaret({line, 0});
     QApplication::processEvents();
     bool type = true;
     timed(state, [&](benchmark::State &) {
@@ -153,6 +154,14 @@ void typeAt(benchmark::State &state, bool bottom)
     });
     if (!type)
         sendKey(view, Qt::Key_Backspace);
+}
+
+void typeAt(benchmark::State &state, bool bottom)
+{
+    BigView &big = hugeView();
+    const int line = bottom ? big.doc->lineCount() - 2 : 1;
+    big.view->placeCaret({line, 0});
+    typeAndTakeBack(state, big.view.get());
 }
 
 void BM_TypeAtTop(benchmark::State &state) { typeAt(state, false); }
@@ -191,6 +200,62 @@ void BM_FullRepaint(benchmark::State &state)
     view->goToLine(big->doc->lineCount() / 2);
     view->viewport()->repaint(); // the states up to here get cached
     timed(state, [&](benchmark::State &) { view->viewport()->repaint(); });
+}
+
+// One document of a single C line of `bytes` bytes, kept while the benchmarks of that size run
+// (and destroyed before the application object goes).
+std::unique_ptr<BigView> g_longLine;
+
+BigView &longLineView(std::size_t bytes)
+{
+    static std::size_t made = 0;
+    std::unique_ptr<BigView> &view = g_longLine;
+    if (made != bytes) {
+        view.reset();
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("long.c")).toStdString();
+        {
+            static const std::string piece = "if (a > 42) x = y * 0x1F; /* c */ s = \"t\"; ";
+            std::string line;
+            line.reserve(bytes);
+            while (line.size() + piece.size() <= bytes)
+                line += piece;
+            line.append(bytes - line.size(), 'z');
+            std::ofstream(path, std::ios::binary) << line;
+        }
+        view = std::make_unique<BigView>(path);
+        made = bytes;
+    }
+    return *view;
+}
+
+void BM_LongLineTypeAtEnd(benchmark::State &state)
+{
+    BigView &big = longLineView(static_cast<std::size_t>(state.range(0)));
+    big.view->placeCaret({0, static_cast<int>(big.doc->lineText(0).size())});
+    typeAndTakeBack(state, big.view.get());
+}
+
+void BM_LongLineRepaint(benchmark::State &state)
+{
+    BigView &big = longLineView(static_cast<std::size_t>(state.range(0)));
+    CTextView *view = big.view.get();
+    view->placeCaret({0, static_cast<int>(big.doc->lineText(0).size())});
+    view->viewport()->repaint();
+    timed(state, [&](benchmark::State &) { view->viewport()->repaint(); });
+}
+
+// What the caret's blink costs: the area it repaints, painted now.
+void BM_LongLineCaretBlink(benchmark::State &state)
+{
+    BigView &big = longLineView(static_cast<std::size_t>(state.range(0)));
+    CTextView *view = big.view.get();
+    view->placeCaret({0, static_cast<int>(big.doc->lineText(0).size())});
+    view->viewport()->repaint();
+    timed(state, [&](benchmark::State &) {
+        const QPoint at = view->caretPixel();
+        view->viewport()->repaint(QRect(at.x() - 2, at.y(), 5, view->geometry().lineHeight));
+    });
 }
 
 std::string &bigFile()
@@ -247,6 +312,22 @@ BENCHMARK(BM_TypeAtTop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_TypeAtBottom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(2000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+constexpr std::int64_t kLongLine = 200 * 1000 * 1000;
+// Grouped by size, so that the 200 MB document is made once.
+BENCHMARK(BM_LongLineTypeAtEnd)->Arg(80)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_LongLineRepaint)->Arg(80)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LongLineCaretBlink)->Arg(80)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LongLineTypeAtEnd)
+    ->Arg(kLongLine)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK(BM_LongLineRepaint)->Arg(kLongLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LongLineCaretBlink)
+    ->Arg(kLongLine)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK(BM_Load100MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Open100MBAndFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -265,5 +346,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_huge.reset();
+    g_longLine.reset();
     return 0;
 }

@@ -127,13 +127,13 @@ int prevColumn(std::string_view text, int column)
     return snapColumn(text, column - 1);
 }
 
-int displayColumn(std::string_view text, int column, int tabSize)
+int displayColumn(std::string_view text, int column, int tabSize, int startColumn, int startDisplay)
 {
     tabSize = clampTabSize(tabSize);
     const int size = static_cast<int>(text.size());
     const int end = std::min(column, size);
-    int display = 0;
-    int pos = 0;
+    int display = startDisplay;
+    int pos = startColumn;
     while (pos < end) {
         const unsigned char b = static_cast<unsigned char>(text[static_cast<size_t>(pos)]);
         if (b == '\t') {
@@ -158,12 +158,13 @@ int displayLength(std::string_view text, int tabSize)
     return displayColumn(text, static_cast<int>(text.size()), tabSize);
 }
 
-int columnFromDisplay(std::string_view text, int targetDisplay, int tabSize)
+int columnFromDisplay(std::string_view text, int targetDisplay, int tabSize, int startColumn,
+                      int startDisplay, int *displayOut)
 {
     tabSize = clampTabSize(tabSize);
     const int size = static_cast<int>(text.size());
-    int display = 0;
-    int pos = 0;
+    int display = startDisplay;
+    int pos = startColumn;
     while (pos < size && display < targetDisplay) {
         const unsigned char b = static_cast<unsigned char>(text[static_cast<size_t>(pos)]);
         int cells = 1;
@@ -176,10 +177,12 @@ int columnFromDisplay(std::string_view text, int targetDisplay, int tabSize)
             bytes = info.bytes;
         }
         if (display + cells > targetDisplay && cells > 1)
-            return pos; // the target lies inside a tab or wide character: stop before it
+            break; // the target lies inside a tab or wide character: stop before it
         display += cells;
         pos += bytes;
     }
+    if (displayOut)
+        *displayOut = display;
     return pos;
 }
 

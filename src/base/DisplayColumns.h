@@ -36,12 +36,15 @@ int prevColumn(std::string_view text, int column);
 int snapColumn(std::string_view text, int column);
 
 // Display column of `column`: tabs expanded, wide characters two cells, every column beyond the
-// end of the text one cell.
-int displayColumn(std::string_view text, int column, int tabSize);
+// end of the text one cell. A known boundary before `column` (startColumn at startDisplay) saves
+// counting from the start of a long line.
+int displayColumn(std::string_view text, int column, int tabSize, int startColumn = 0, int startDisplay = 0);
 
 // The column whose display column is the given target, or the column before the tab or wide
-// character that covers it; never beyond the end of the text.
-int columnFromDisplay(std::string_view text, int targetDisplay, int tabSize);
+// character that covers it; never beyond the end of the text. The scan may start at a known
+// boundary at or before the target; displayOut (if given) gets the display column of the result.
+int columnFromDisplay(std::string_view text, int targetDisplay, int tabSize, int startColumn = 0,
+                      int startDisplay = 0, int *displayOut = nullptr);
 
 // Number of cells of the whole line (its display length).
 int displayLength(std::string_view text, int tabSize);

@@ -137,11 +137,13 @@ bool CTextDoc::insertText(CTextPos &pos, std::string_view text, bool updateViews
 {
     if (m_lines.lineCount() == 0)
         pos = {0, 0};
-    const std::int32_t startLine = pos.line;
+    const CTextPos start = pos;
     if (!m_lines.insertText(pos, text))
         return false;
+    // Within one line, the text before the insertion is untouched: views keep what they know of it.
     if (updateViews)
-        updateAllViews(CHint(pos.line == startLine ? HintLineChanged : HintLinesChanged, startLine, 0, 0));
+        updateAllViews(pos.line == start.line ? CHint(HintLineChanged, start.line, start.col, 0)
+                                              : CHint(HintLinesChanged, start.line, 0, 0));
     noteEdit();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "document/TextFile.h"
 
-#include "document/FileDescriptor.h"
+#include "base/FileBytes.h"
 #include "document/LineArray.h"
 #include "document/TextFormat.h"
 
@@ -19,11 +19,6 @@
 namespace zephyrum {
 
 namespace {
-
-std::string systemReason(int error)
-{
-    return std::strerror(error);
-}
 
 // The number of LF bytes, sixteen at a time where the processor allows.
 std::size_t countLineFeeds(const char *data, std::size_t size)
@@ -135,45 +130,11 @@ std::int32_t split(std::string_view bytes, CLineArray &lines)
 
 bool read(const std::string &path, CLineArray &lines, std::int32_t &format, std::string &reason)
 {
-    CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        reason = systemReason(errno);
+    CFileBytes file;
+    if (!readRegularFile(path, SIZE_MAX, file, reason))
         return false;
-    }
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0) {
-        reason = systemReason(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        reason = systemReason(EISDIR);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        reason = "Not a regular file";
-        return false;
-    }
-    const auto size = static_cast<std::size_t>(st.st_size);
-    std::unique_ptr<char[]> block(new (std::nothrow) char[size ? size : 1]);
-    if (!block) {
-        reason = "Not enough memory to read the file";
-        return false;
-    }
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd.get(), block.get() + got, size - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            reason = systemReason(errno);
-            return false;
-        }
-        if (n == 0) {
-            reason = "The file became shorter while it was read";
-            return false;
-        }
-        got += static_cast<std::size_t>(n);
-    }
+    std::unique_ptr<char[]> block = std::move(file.data);
+    const std::size_t size = file.size;
     try {
         CLineArray loaded;
         format = split(std::move(block), size, loaded);

@@ -3,7 +3,7 @@
 // its owner, its extended attributes), an overwrite in place guarded by a backup copy.
 #include "document/TextFile.h"
 
-#include "document/FileDescriptor.h"
+#include "base/FileDescriptor.h"
 #include "document/LineArray.h"
 #include "document/TextFormat.h"
 

@@ -2,6 +2,8 @@
 
 #include "base/DisplayColumns.h"
 
+#include <algorithm>
+
 namespace zephyrum {
 
 namespace {
@@ -26,9 +28,14 @@ std::vector<DisplayRun> buildDisplayRuns(const DisplayLineInput &in)
     std::vector<DisplayRun> runs;
     const int tabSize = clampTabSize(in.tabSize);
     const int size = static_cast<int>(in.text.size());
-    size_t span = 0;
-    int display = 0;
-    for (int pos = 0; pos < size;) {
+    int pos = std::clamp(in.fromColumn, 0, size);
+    int display = in.fromDisplay;
+    // The first span that does not end before the first byte.
+    size_t span = static_cast<size_t>(
+        std::partition_point(in.spans.begin(), in.spans.end(),
+                             [pos](const ColourSpan &s) { return s.start + s.length <= pos; }) -
+        in.spans.begin());
+    for (; pos < size && display < in.toDisplay;) {
         const CharInfo info = charAt(in.text, pos);
         while (span < in.spans.size() && in.spans[span].start + in.spans[span].length <= pos)
             ++span;
@@ -63,6 +70,8 @@ std::vector<DisplayRun> buildDisplayRuns(const DisplayLineInput &in)
         }
         pos += info.bytes;
     }
+    if (pos < size)
+        return runs; // stopped at the right edge: the line goes on
     const int endColour = in.selStart >= 0 && in.selEnd < 0 ? CI_SELECTED_TEXT : CI_NORMAL_TEXT;
     char32_t endGlyph = U' ';
     if (in.showInvisibles)

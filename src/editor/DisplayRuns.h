@@ -5,6 +5,7 @@
 #include "syntax/ColourItems.h"
 #include "syntax/Lexer.h"
 
+#include <climits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,9 +33,16 @@ struct DisplayLineInput {
     int tabSize = 8;
     bool showInvisibles = false;
     bool lastLine = false;
+    // Only part of a long line may be wanted: the runs start at byte `fromColumn` (a character
+    // boundary at display column `fromDisplay`) and end once they reach display column `toDisplay`.
+    // `spans` need only cover that part.
+    int fromColumn = 0;
+    int fromDisplay = 0;
+    int toDisplay = INT_MAX;
 };
 
-// The line's display runs; their cells add up to the line's display length plus one.
+// The line's display runs from `fromDisplay` on; for the whole line their cells add up to the
+// line's display length plus one (the cell after the last character, drawn only when reached).
 std::vector<DisplayRun> buildDisplayRuns(const DisplayLineInput &in);
 
 // The glyphs of the invisibles and of control characters.

@@ -12,8 +12,7 @@
 
 namespace zephyrum {
 
-CEditCommands::CEditCommands(CTextDoc &doc, CViewState &state)
-    : m_doc(doc), m_state(state)
+CEditCommands::CEditCommands(CTextDoc &doc, CViewState &state) : m_doc(doc), m_state(state), m_columns(doc)
 {
 }
 
@@ -38,7 +37,7 @@ void CEditCommands::finish(CTextPos caret)
 {
     caret = clampPos(m_doc.lines(), caret);
     m_state.setCaret(caret);
-    m_state.setGoalColumn(displayColumnOf(m_doc.lines(), caret, tabSize()));
+    m_state.setGoalColumn(m_columns.displayOf(caret, tabSize()));
     m_state.scrollCaretIntoView();
 }
 
@@ -116,7 +115,7 @@ bool CEditCommands::typeChar(std::string_view utf8, bool overwrite)
     }
     const CTextPos caret = clampPos(m_doc.lines(), m_state.caret());
     const std::string_view line = m_doc.lineText(caret.line);
-    const int display = displayColumn(line, caret.col, tabSize());
+    const int display = m_columns.displayOf(caret, tabSize());
     const bool white = utf8 == " " || utf8 == "\t";
     if (settings.wordWrap && !white && display >= settings.rightMargin && settings.rightMargin > 0) {
         const int breakAt = wrapBreakColumn(line, settings.rightMargin, tabSize());
@@ -257,7 +256,7 @@ bool CEditCommands::indent()
     m_history.redoStack().clear();
     if (!BlockIndent::indent(m_doc, m_state, m_history, indentText(tabSize(), settings.insertSpaces)))
         return false;
-    m_state.setGoalColumn(displayColumnOf(m_doc.lines(), m_state.caret(), tabSize()));
+    m_state.setGoalColumn(m_columns.displayOf(m_state.caret(), tabSize()));
     return true;
 }
 
@@ -268,7 +267,7 @@ bool CEditCommands::unindent()
     m_history.redoStack().clear();
     if (!BlockIndent::unindent(m_doc, m_state, m_history, tabSize()))
         return false;
-    m_state.setGoalColumn(displayColumnOf(m_doc.lines(), m_state.caret(), tabSize()));
+    m_state.setGoalColumn(m_columns.displayOf(m_state.caret(), tabSize()));
     return true;
 }
 
@@ -278,7 +277,7 @@ bool CEditCommands::tabify(bool toTabs)
         return false;
     const CTextRange sel = m_state.selection();
     const std::string text = m_doc.lines().getText(sel, 0);
-    const int start = displayColumnOf(m_doc.lines(), sel.start, tabSize());
+    const int start = m_columns.displayOf(sel.start, tabSize());
     const std::string result = toTabs ? zephyrum::tabify(text, start, tabSize()) : untabify(text, start, tabSize());
     if (result == text)
         return false;

@@ -6,6 +6,7 @@
 // state. Refused edits (read-only document) change nothing and call the refusal hook.
 #include "document/EditHistory.h"
 #include "document/EditText.h"
+#include "editor/LineColumns.h"
 #include "editor/Refill.h"
 #include "document/TextPos.h"
 
@@ -81,6 +82,8 @@ public:
     bool redo(CUserPrompts &ui);
 
     int tabSize() const;
+    // Display columns of positions; the owner passes on the document's change hints.
+    CLineColumns &columns() { return m_columns; }
 
 private:
     bool allowed();
@@ -92,6 +95,7 @@ private:
     CTextDoc &m_doc;
     CViewState &m_state;
     CEditHistory m_history;
+    CLineColumns m_columns;
 };
 
 } // namespace zephyrum

@@ -2,13 +2,15 @@
 // The pixel geometry of a text view on its fixed character grid: the gutter, the conversions
 // between display columns, lines and pixels, the scroll sizes and limits, and where to scroll so
 // that the caret is in view. Pure arithmetic; the widget feeds it its metrics and client size.
+// Document pixels are counted in 64 bits: 200 million lines of 16 pixels are more than an int holds.
 #include <cstdint>
 
 namespace zephyrum {
 
+// A scroll position in document pixels.
 struct ScrollPoint {
-    int x = 0;
-    int y = 0;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
     friend bool operator==(const ScrollPoint &, const ScrollPoint &) = default;
 };
 
@@ -31,9 +33,14 @@ public:
     // Sets the gutter from the two preferences: 19 pixels of margin, 6 cells of line numbers.
     void setGutter(bool selMargin, bool lineNumbers);
 
-    // Pixel of a display column / the top of a line in client coordinates.
-    int xOfDisplay(int display) const { return gutterWidth + display * charWidth - scroll.x; }
-    int yOfLine(int line) const { return line * lineHeight - scroll.y; }
+    // Pixel of a display column / the top of a line in client coordinates; far outside the
+    // window the result is held to a range that still adds up without overflow.
+    int xOfDisplay(int display) const
+    {
+        return toClient(gutterWidth + std::int64_t(display) * charWidth - scroll.x);
+    }
+    int yOfLine(int line) const { return toClient(std::int64_t(line) * lineHeight - scroll.y); }
+    static int toClient(std::int64_t pixel);
 
     // The line under a client y, clamped to 0 .. last line.
     int lineAt(int y) const;
@@ -44,12 +51,12 @@ public:
     int visibleColumns() const;
     int visibleLines() const;
 
-    int totalWidth() const;
-    int totalHeight() const;
+    std::int64_t totalWidth() const;
+    std::int64_t totalHeight() const;
     int pageX() const { return visibleColumns() / 2 * charWidth; }
     int pageY() const { return (visibleLines() > 1 ? visibleLines() - 1 : 1) * lineHeight; }
-    int maxScrollX() const;
-    int maxScrollY() const;
+    std::int64_t maxScrollX() const;
+    std::int64_t maxScrollY() const;
 
     // The scroll position clamped to 0 and the maxima (rounded down to whole cells and lines).
     ScrollPoint clamped(ScrollPoint p) const;

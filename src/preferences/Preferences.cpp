@@ -3,6 +3,7 @@
 #include "base/RegKey.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zephyrum {
 
@@ -111,6 +112,11 @@ bool LoadFontDesc(CRegKey &parent, std::string_view subKey, FontDesc &font)
     if (!key.GetString("Name", read.name) || !key.GetNumber("Height", read.height)
         || !key.GetNumber("Width", read.width) || !key.GetNumber("Weight", read.weight)
         || !key.GetNumber("Italic", italic) || !key.GetNumber("Pitch", pitch))
+        return false;
+    // 0 asks for the face's own size; otherwise the height in pixels (negative: without the
+    // leading) must make readable text: one value showed nothing, another overflowed std::abs.
+    if (read.height != 0 && (read.height < -kMaxFontHeight || read.height > kMaxFontHeight ||
+                             std::abs(read.height) < kMinFontHeight))
         return false;
     read.italic = static_cast<std::uint8_t>(italic);
     read.pitchAndFamily = static_cast<std::uint8_t>(pitch);

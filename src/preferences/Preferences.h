@@ -28,6 +28,10 @@ inline constexpr std::string_view RegistryBase = "Software\\Quintelle\\Zephyrum"
 
 // A font as stored: face name and the figures of its description. Making a real font from it
 // is the user interface's business ("Fixedsys" there stands for the system monospace font).
+// The font heights a stored font may have, in pixels either way of zero.
+constexpr std::int32_t kMinFontHeight = 4;
+constexpr std::int32_t kMaxFontHeight = 400;
+
 struct FontDesc {
     std::string name = "Fixedsys";
     std::int32_t height = 0;

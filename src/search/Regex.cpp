@@ -462,27 +462,28 @@ std::string ExpandReplacement(std::string_view templ, const SubMatchList &subMat
             continue;
         }
         char e = templ[i + 1];
-        if (e == '0') {
+        const bool octal = e == '0';
+        const int base = octal ? 8 : 16;
+        auto digit = [&](std::size_t at) {
+            if (at >= templ.size())
+                return -1;
+            const int d = zephyrum::hexDigitValue(templ[at]);
+            return d < base ? d : -1;
+        };
+        if (octal || (e == 'x' && digit(i + 2) >= 0)) {
+            // Every digit of the run belongs to the number; once it passes 255 it is no byte
+            // whatever follows, so it stops growing there instead of wrapping to a small value.
             std::size_t j = i + 2;
             int value = 0;
-            for (int n = 0; n < 3 && j < templ.size() && templ[j] >= '0' && templ[j] <= '7'; ++n, ++j)
-                value = value * 8 + (templ[j] - '0');
+            for (; digit(j) >= 0; ++j)
+                value = value > 255 ? value : value * base + digit(j);
             if (value < 256) {
                 out += static_cast<char>(value);
                 i = j;
             } else {
-                out += '0';
+                out += e;
                 i += 2;
             }
-            continue;
-        }
-        if (e == 'x' && i + 2 < templ.size() && zephyrum::hexDigitValue(templ[i + 2]) >= 0) {
-            std::size_t j = i + 2;
-            int value = 0;
-            for (int n = 0; n < 2 && j < templ.size() && zephyrum::hexDigitValue(templ[j]) >= 0; ++n, ++j)
-                value = value * 16 + zephyrum::hexDigitValue(templ[j]);
-            out += static_cast<char>(value);
-            i = j;
             continue;
         }
         static constexpr std::string_view letters = "abefnrtv";

@@ -319,10 +319,18 @@ std::string CLanguage::Define(std::string_view keyword, std::string_view rest)
         }
         m_matches.push_back(std::move(entry));
     } else if (is("number")) {
-        for (std::string_view t : tokens)
-            m_numbers.push_back(ParsePattern(t, true));
+        std::string error;
+        for (std::string_view t : tokens) {
+            CSyntaxPattern pattern = ParsePattern(t, true);
+            // Kept even when invalid (it never matches); the first fault is reported.
+            if (error.empty() && pattern.compiled && !pattern.compiled->IsValid())
+                error = "Invalid number pattern \"" + ClipForReport(t) +
+                        "\": " + pattern.compiled->ErrorMessage();
+            m_numbers.push_back(std::move(pattern));
+        }
+        return error;
     } else {
-        return "\"" + std::string(keyword) + "\" doesn't look like a valid keyword";
+        return "\"" + ClipForReport(keyword) + "\" doesn't look like a valid keyword";
     }
     return std::string();
 }

@@ -25,6 +25,21 @@ CLineState LexLine(std::string_view text, const CLineState &start, const CLangua
                                : lexer::LexMain(text, start, *language, runs);
 }
 
+void LexLineRuns(std::string_view text, const CLineState &start, const CLanguage *language, std::size_t from,
+                 std::size_t to, std::vector<CColourRun> &runs)
+{
+    const lexer::RunWindow window{from, to};
+    if (!language) {
+        lexer::RunBuilder builder(&runs, window);
+        builder.Add(0, lexer::ColourOf(lexer::Normal));
+        builder.Finish(static_cast<int>(text.size()));
+    } else if (language->HasTags()) {
+        lexer::LexTags(text, start, *language, &runs, window);
+    } else {
+        lexer::LexMain(text, start, *language, &runs, window);
+    }
+}
+
 void AppendRuns(std::string &out, const std::vector<CColourRun> &runs)
 {
     // Runs are formatted by hand: this is the hot path of "zephyrum-tool highlight".
@@ -71,7 +86,7 @@ bool isRegexState(int state)
 class CMainLexer {
 public:
     CMainLexer(std::string_view text, const CLineState &in, const CLanguage &lang,
-               std::vector<CColourRun> *runs);
+               std::vector<CColourRun> *runs, RunWindow window, LexResume resume);
     // Colours the line and gives the state at its end.
     CLineState lex();
 
@@ -96,9 +111,16 @@ private:
     void punctuation(unsigned char c);
     void closeToken(std::size_t i, unsigned char c, bool wasEscaped);
     CLineState endState() const;
+    void resumeFrom(const CLexerMark &mark);
+    CLexerMark markAt(std::size_t i);
+    CommonFields common() { return {m_state, m_commentIndex, m_skip, m_escaped, m_marked}; }
 
     const std::string_view m_text;
     const std::size_t m_n;
+    const std::size_t m_stop; // where lexing ends: the line's end, or a window's
+    std::size_t m_begin = 0;  // where it starts
+    std::vector<CLexerMark> *m_marks;
+    RegexText *m_lineKind;
     const CLanguage &m_lang;
     const int m_escapeChar;
     RunBuilder m_builder;
@@ -119,9 +141,18 @@ private:
 };
 
 CMainLexer::CMainLexer(std::string_view text, const CLineState &in, const CLanguage &lang,
-                       std::vector<CColourRun> *runs)
-    : m_text(text), m_n(text.size()), m_lang(lang), m_escapeChar(lang.EscapeChar()), m_builder(runs)
+                       std::vector<CColourRun> *runs, RunWindow window, LexResume resume)
+    : m_text(text), m_n(text.size()), m_stop(std::min(m_n, window.to)), m_marks(resume.marks),
+      m_lineKind(resume.kind), m_lang(lang), m_escapeChar(lang.EscapeChar()), m_builder(runs, window)
 {
+    if (m_lineKind && *m_lineKind != RegexText::Detect) {
+        m_kind = *m_lineKind;
+        m_kindKnown = true;
+    }
+    if (resume.from) {
+        resumeFrom(*resume.from);
+        return;
+    }
     if (in.inBlockComment && in.blockCommentIndex >= 0 &&
         static_cast<std::size_t>(in.blockCommentIndex) < lang.BlockComments().size()) {
         m_state = BlockComment;
@@ -137,9 +168,33 @@ CMainLexer::CMainLexer(std::string_view text, const CLineState &in, const CLangu
     }
 }
 
+void CMainLexer::resumeFrom(const CLexerMark &mark)
+{
+    m_begin = std::min(mark.at, m_n);
+    common().load(mark);
+    m_expectation = mark.expectation;
+    m_delim = mark.delim;
+    m_mate = mark.mate;
+    m_prepQuoteMayFollow = mark.prepQuoteMayFollow;
+    m_lineHasPrep = mark.lineHasPrep;
+}
+
+CLexerMark CMainLexer::markAt(std::size_t i)
+{
+    CLexerMark mark = common().store(i);
+    mark.expectation = m_expectation;
+    mark.delim = m_delim;
+    mark.mate = m_mate;
+    mark.prepQuoteMayFollow = m_prepQuoteMayFollow;
+    mark.lineHasPrep = m_lineHasPrep;
+    return mark;
+}
+
 CLineState CMainLexer::lex()
 {
-    for (std::size_t i = 0; i < m_n; ++i) {
+    for (std::size_t i = m_begin; i < m_stop; ++i) {
+        if (MarkDue(m_marks, i))
+            m_marks->push_back(markAt(i));
         const unsigned char c = static_cast<unsigned char>(m_text[i]);
         const bool wasEscaped = m_escaped;
         m_escaped = false;
@@ -168,6 +223,8 @@ int CMainLexer::numberAt(std::size_t i)
     if (!m_kindKnown) {
         m_kind = IsValidUtf8(m_text) ? RegexText::Utf8 : RegexText::Bytes;
         m_kindKnown = true;
+        if (m_lineKind)
+            *m_lineKind = m_kind;
     }
     return m_lang.NumberAt(m_text, i, m_kind);
 }
@@ -306,8 +363,8 @@ void CMainLexer::openBlockComment(int block)
     m_skip = static_cast<int>(pair.start.size() + pair.end.size()) - 1;
 }
 
-// A token that does not begin like a word: a number, a string or character literal, a listed
-// word with a prefix of its own, or punctuation.
+// A token that does not begin like a word: a number, a string or character literal, or
+// punctuation.
 void CMainLexer::startNonWord(std::size_t i, unsigned char c, int number)
 {
     if (number < 0)
@@ -329,15 +386,8 @@ void CMainLexer::startNonWord(std::size_t i, unsigned char c, int number)
         m_marked = static_cast<std::ptrdiff_t>(i);
         return;
     }
-    // Listed words that do not begin like a word ("@end", "<?php") are found as prefixes.
-    for (int list = 0; list < 4; ++list) {
-        if (int length = m_lang.PrefixAt(list, m_text, i)) {
-            m_state = Keyword + list;
-            m_skip = length - 1;
-            m_expectation = RegexExpectation::None;
-            return;
-        }
-    }
+    // Prefix lists are not tried here: a listed entry is found only where a word may start (make
+    // its first character a `startword` character to colour "@end" as one token).
     punctuation(c);
 }
 
@@ -453,9 +503,9 @@ CLineState CMainLexer::endState() const
 } // namespace
 
 CLineState LexMain(std::string_view text, const CLineState &in, const CLanguage &lang,
-                   std::vector<CColourRun> *runs)
+                   std::vector<CColourRun> *runs, RunWindow window, LexResume resume)
 {
-    return CMainLexer(text, in, lang, runs).lex();
+    return CMainLexer(text, in, lang, runs, window, resume).lex();
 }
 
 } // namespace lexer

@@ -4,6 +4,7 @@
 // through the tag lexer, all others through the main lexer.
 #include "syntax/LineState.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,12 @@ struct CColourRun {
 // is the zero state.
 CLineState LexLine(std::string_view text, const CLineState &start, const CLanguage *language,
                    std::vector<CColourRun> *runs = nullptr);
+
+// The runs of the bytes [from, to) only, the same as LexLine gives for them: the line is lexed
+// from its start but no further than `to`, and no run is kept outside the window (drawing the
+// start of a 200 MB line costs no more than that start).
+void LexLineRuns(std::string_view text, const CLineState &start, const CLanguage *language, std::size_t from,
+                 std::size_t to, std::vector<CColourRun> &runs);
 
 // The runs as "START+LENGTH:ITEM" separated by single blanks ("" for no runs).
 std::string FormatRuns(const std::vector<CColourRun> &runs);

@@ -5,8 +5,13 @@
 #include "syntax/Language.h"
 #include "syntax/Lexer.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace zephyrum {
 
@@ -80,9 +85,17 @@ inline int ColourOf(int state)
 }
 
 // Appends coloured bytes, joining neighbours of the same item.
+// The bytes whose runs are wanted; lexing stops at `to`.
+struct RunWindow {
+    std::size_t from = 0;
+    std::size_t to = SIZE_MAX;
+};
+
 class RunBuilder {
 public:
-    explicit RunBuilder(std::vector<CColourRun> *out) : m_out(out)
+    explicit RunBuilder(std::vector<CColourRun> *out, RunWindow window = {})
+        : m_out(out), m_from(static_cast<int>(std::min<std::size_t>(window.from, INT_MAX))),
+          m_to(static_cast<int>(std::min<std::size_t>(window.to, INT_MAX)))
     {
         if (m_out)
             m_out->clear();
@@ -100,10 +113,14 @@ public:
 private:
     void Flush(int end)
     {
-        if (m_out && m_item >= 0 && end > m_start)
-            m_out->push_back(CColourRun{m_start, end - m_start, m_item});
+        const int start = std::max(m_start, m_from);
+        end = std::min(end, m_to);
+        if (m_out && m_item >= 0 && end > start)
+            m_out->push_back(CColourRun{start, end - start, m_item});
     }
     std::vector<CColourRun> *m_out;
+    int m_from;
+    int m_to;
     int m_start = 0;
     int m_item = -1;
 };
@@ -127,10 +144,83 @@ inline bool CarryCommentOrString(CLineState &out, int state, int commentIndex, s
     return false;
 }
 
+// Where a lexer stood inside a long line, so that lexing can go on from there rather than from
+// the line's start. Each lexer keeps the fields it has.
+struct CLexerMark {
+    std::size_t at = 0; // the next byte to read
+    int state = Normal;
+    int commentIndex = 0;
+    int skip = 0;
+    bool escaped = false;
+    std::ptrdiff_t marked = -1;
+    RegexExpectation expectation = RegexExpectation::None; // the main lexer's
+    int delim = 0;
+    int mate = 0;
+    bool prepQuoteMayFollow = false;
+    bool lineHasPrep = false;
+    int tag = 0; // the tag lexer's
+    std::string tagName;
+};
+
+// A mark is taken every this many bytes.
+inline constexpr std::size_t kMarkStride = 4096;
+
+// True when a mark is due before byte i: one every kMarkStride bytes, past the last one kept.
+inline bool MarkDue(const std::vector<CLexerMark> *marks, std::size_t i)
+{
+    return marks && i > 0 && i % kMarkStride == 0 && (marks->empty() || marks->back().at < i);
+}
+
+// The fields both lexers have, as they go into and come out of a mark.
+struct CommonFields {
+    int &state;
+    int &commentIndex;
+    int &skip;
+    bool &escaped;
+    std::ptrdiff_t &marked;
+
+    void load(const CLexerMark &m) const
+    {
+        state = m.state;
+        commentIndex = m.commentIndex;
+        skip = m.skip;
+        escaped = m.escaped;
+        marked = m.marked;
+    }
+    CLexerMark store(std::size_t at) const
+    {
+        CLexerMark m;
+        m.at = at;
+        m.state = state;
+        m.commentIndex = commentIndex;
+        m.skip = skip;
+        m.escaped = escaped;
+        m.marked = marked;
+        return m;
+    }
+};
+
+struct LexResume {
+    // Go on from here (not after the window's start) instead of from the line's start state.
+    const CLexerMark *from = nullptr;
+    // Gets a mark every kMarkStride bytes past its last one.
+    std::vector<CLexerMark> *marks = nullptr;
+    // The line's kind of text for number patterns: given when known, else (Detect) found and kept.
+    RegexText *kind = nullptr;
+};
+
+// With a window the end state is not the line's (lexing stopped at the window's end).
 CLineState LexMain(std::string_view text, const CLineState &start, const CLanguage &language,
-                   std::vector<CColourRun> *runs);
+                   std::vector<CColourRun> *runs, RunWindow window = {}, LexResume resume = {});
 CLineState LexTags(std::string_view text, const CLineState &start, const CLanguage &language,
-                   std::vector<CColourRun> *runs);
+                   std::vector<CColourRun> *runs, RunWindow window = {}, LexResume resume = {});
+// The lexer the language asks for.
+inline CLineState LexWith(std::string_view text, const CLineState &start, const CLanguage &language,
+                          std::vector<CColourRun> *runs, RunWindow window, LexResume resume)
+{
+    return language.HasTags() ? LexTags(text, start, language, runs, window, resume)
+                              : LexMain(text, start, language, runs, window, resume);
+}
 
 } // namespace lexer
 

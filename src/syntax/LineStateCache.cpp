@@ -12,10 +12,18 @@ CLineStateCache::CLineStateCache(LineCount lineCount, LineText lineText)
 {
 }
 
+namespace {
+
+// The most long lines that keep marks at once.
+constexpr std::size_t kMaxMarkedLines = 64;
+
+} // namespace
+
 void CLineStateCache::SetLanguage(const CLanguage *language)
 {
     m_language = language;
     m_valid = -1;
+    m_marked.clear();
 }
 
 void CLineStateCache::InvalidateFrom(int line)
@@ -23,10 +31,54 @@ void CLineStateCache::InvalidateFrom(int line)
     m_valid = std::max(std::min(m_valid, line - 1), -1);
 }
 
+void CLineStateCache::forgetMarksFrom(int line)
+{
+    std::erase_if(m_marked, [line](const auto &entry) { return entry.first >= line; });
+}
+
+CLineStateCache::MarkedLine &CLineStateCache::markedLine(int n, const CLineState &before,
+                                                         std::string_view text)
+{
+    auto it = m_marked.find(n);
+    if (it == m_marked.end()) {
+        if (m_marked.size() >= kMaxMarkedLines)
+            m_marked.clear();
+        it = m_marked.emplace(n, MarkedLine{before, {}, RegexText::Detect, 0}).first;
+    } else if (!(it->second.before == before)) {
+        it->second.before = before;
+        it->second.marks.clear();
+    }
+    MarkedLine &line = it->second;
+    if (line.kind == RegexText::Detect) {
+        // Whether the line is UTF-8 (for number patterns): after an edit only the bytes from the
+        // character boundary before it on need looking at.
+        std::size_t from = std::min(line.validPrefix, text.size());
+        while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
+            --from;
+        line.kind = IsValidUtf8(text.substr(from)) ? RegexText::Utf8 : RegexText::Bytes;
+        line.validPrefix = 0;
+    }
+    return line;
+}
+
 CLineState CLineStateCache::Lex(int n, const CLineState &before, std::vector<CColourRun> *runs)
 {
     ++m_lexCount;
-    CLineState end = zephyrum::LexLine(m_lineText(n), before, m_language, runs);
+    const std::string_view text = m_lineText(n);
+    CLineState end;
+    if (!m_language || text.size() < kMarkedLine) {
+        end = zephyrum::LexLine(text, before, m_language, runs);
+    } else {
+        // Runs of the whole line need the whole line; the end state alone goes on from the last
+        // mark (all kept marks hold for the text as it is).
+        MarkedLine &line = markedLine(n, before, text);
+        lexer::CLexerMark from;
+        const bool resume = !runs && !line.marks.empty();
+        if (resume)
+            from = line.marks.back();
+        end = lexer::LexWith(text, before, *m_language, runs, {},
+                             {resume ? &from : nullptr, &line.marks, &line.kind});
+    }
     if (m_end.size() <= static_cast<std::size_t>(n))
         m_end.resize(std::max<std::size_t>(static_cast<std::size_t>(n) + 1,
                                            static_cast<std::size_t>(std::max(m_lineCount(), 0))));
@@ -54,6 +106,27 @@ CLineState CLineStateCache::LexLine(int n, std::vector<CColourRun> *runs)
     CLineState end = Lex(n, before, runs);
     m_valid = std::max(m_valid, n);
     return end;
+}
+
+void CLineStateCache::LexLineRuns(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs)
+{
+    const CLineState before = StateBefore(n);
+    const std::string_view text = m_lineText(n);
+    if (!m_language || text.size() < kMarkedLine) {
+        zephyrum::LexLineRuns(text, before, m_language, from, to, runs);
+        return;
+    }
+    MarkedLine &line = markedLine(n, before, text);
+    // From the last mark at or before the window (copied: new marks may move the kept ones).
+    auto after = std::upper_bound(line.marks.begin(), line.marks.end(), from,
+                                  [](std::size_t at, const lexer::CLexerMark &m) { return at < m.at; });
+    lexer::CLexerMark mark;
+    const bool resume = after != line.marks.begin();
+    if (resume)
+        mark = *(after - 1);
+    runs.clear();
+    lexer::LexWith(text, before, *m_language, &runs, {from, to},
+                   {resume ? &mark : nullptr, &line.marks, &line.kind});
 }
 
 int CLineStateCache::Recolour(int line, int lastVisible)
@@ -90,6 +163,7 @@ CLineStateCache::Repaint CLineStateCache::OnChange(LineChange change, int line, 
         if (line < 0 || line >= count) {
             r.wholeView = true;
             m_valid = -1;
+            m_marked.clear();
             break;
         }
         std::string_view text = m_lineText(line);
@@ -107,6 +181,16 @@ CLineStateCache::Repaint CLineStateCache::OnChange(LineChange change, int line, 
         }
         while (c > 0 && inWord(text[static_cast<std::size_t>(c) - 1]))
             --c;
+        if (auto marked = m_marked.find(line); marked != m_marked.end()) {
+            // Marks well before the edit still hold; the line may have stopped being UTF-8.
+            const std::size_t keepUpTo = static_cast<std::size_t>(std::max(col, 0));
+            auto &marks = marked->second.marks;
+            while (!marks.empty() && marks.back().at + kMarkMargin > keepUpTo)
+                marks.pop_back();
+            MarkedLine &changed = marked->second;
+            changed.validPrefix = changed.kind == RegexText::Utf8 ? (keepUpTo > 4 ? keepUpTo - 4 : 0) : 0;
+            changed.kind = RegexText::Detect;
+        }
         r.line = line;
         r.fromColumn = c;
         r.lastLine = Recolour(line, lastVisible);
@@ -119,10 +203,12 @@ CLineStateCache::Repaint CLineStateCache::OnChange(LineChange change, int line, 
         r.fromColumn = 0;
         r.toEnd = true;
         InvalidateFrom(r.line);
+        forgetMarksFrom(r.line);
         break;
     case LineChange::Everything:
         r.wholeView = true;
         m_valid = -1;
+        m_marked.clear();
         break;
     }
     return r;

@@ -5,10 +5,12 @@
 // first line whose end state did not change and never goes past the last visible line. Knows no
 // toolkit: the document tells it about each change and the views ask it what to repaint.
 #include "syntax/Lexer.h"
+#include "syntax/LexerStates.h"
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zephyrum {
@@ -41,6 +43,8 @@ public:
     CLineState StateBefore(int n);
     // Lexes line n for drawing: its runs (optional) and its end state, which is stored.
     CLineState LexLine(int n, std::vector<CColourRun> *runs = nullptr);
+    // The runs of bytes [from, to) of line n only (for drawing part of a long line).
+    void LexLineRuns(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs);
     // After an edit at line L: lexes lines L, L + 1, ... up to the last visible line and stops at
     // the first whose end state is unchanged. Returns the last line lexed (lines after L up to it
     // need repainting); L - 1 when there is no language.
@@ -61,8 +65,24 @@ public:
     // How many lines were lexed so far (to check that work is not repeated).
     std::uint64_t LexCount() const { return m_lexCount; }
 
+    // Lines at least this long keep lexer marks, so that lexing one after an edit near its end,
+    // or drawing its end, starts from a mark a few kilobytes back instead of its start.
+    static constexpr std::size_t kMarkedLine = 64 * 1024;
+    // Marks this close before an edit are dropped with those after it: a token's colour may
+    // depend on a few bytes after it (a function name's bracket after blanks, a number pattern).
+    static constexpr std::size_t kMarkMargin = 4096;
+
 private:
     CLineState Lex(int n, const CLineState &before, std::vector<CColourRun> *runs);
+
+    struct MarkedLine {
+        CLineState before; // the marks hold for lexing from this start state only
+        std::vector<lexer::CLexerMark> marks;
+        RegexText kind = RegexText::Detect;
+        std::size_t validPrefix = 0; // bytes known to be valid UTF-8 while the kind is found again
+    };
+    MarkedLine &markedLine(int n, const CLineState &before, std::string_view text);
+    void forgetMarksFrom(int line);
 
     LineCount m_lineCount;
     LineText m_lineText;
@@ -70,6 +90,7 @@ private:
     std::vector<CLineState> m_end; // end state of each line; valid up to m_valid
     int m_valid = -1;
     std::uint64_t m_lexCount = 0;
+    std::unordered_map<int, MarkedLine> m_marked; // by line
 };
 
 } // namespace zephyrum

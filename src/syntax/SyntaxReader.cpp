@@ -1,13 +1,13 @@
 #include "syntax/SyntaxReader.h"
 
+#include "base/FileBytes.h"
 #include "base/Numbers.h"
 #include "syntax/Language.h"
 #include "syntax/LanguageMgr.h"
 #include "syntax/SyntaxText.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace zephyrum {
@@ -29,33 +29,25 @@ std::string fullPath(const std::string &path)
     return p.string();
 }
 
-// The file read as a text file: line ends of CR LF or LF, nothing after an end-of-file mark.
-bool readLines(const std::string &path, std::vector<std::string> &lines)
+// The bytes read as a text file: line ends of CR LF or LF, nothing after an end-of-file mark.
+std::vector<std::string> splitLines(std::string_view text)
 {
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
+    std::vector<std::string> lines;
     std::size_t eof = text.find('\x1A');
-    if (eof != std::string::npos)
-        text.resize(eof);
+    if (eof != std::string_view::npos)
+        text = text.substr(0, eof);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
         std::size_t stop = end;
         while (stop > start && text[stop - 1] == '\r')
             --stop;
-        lines.emplace_back(text, start, stop - start);
+        lines.emplace_back(text.substr(start, stop - start));
         start = end + 1;
     }
-    return true;
+    return lines;
 }
 
 std::string_view trimLeft(std::string_view s)
@@ -99,18 +91,27 @@ std::string includeName(std::string_view rest)
 
 } // namespace
 
-void CSyntaxReader::AddError(const std::string &path, int line, const std::string &message)
+void CSyntaxReader::AddLine(std::string line)
 {
     ++m_errorCount;
     if (m_errorCount <= kMaxErrorLines)
-        m_errors.push_back(zephyrum::strprintf("\"%s\" line %d.  %s", path.c_str(), line, message.c_str()));
+        m_errors.push_back(std::move(line));
     else if (m_errorCount == kMaxErrorLines + 1)
         m_errors.push_back("more...");
 }
 
+void CSyntaxReader::AddError(const std::string &path, int line, const std::string &message)
+{
+    AddLine(zephyrum::strprintf("\"%s\" line %d.  %s", path.c_str(), line, message.c_str()));
+}
+
 bool CSyntaxReader::ReadTopLevel(const std::string &path)
 {
-    bool ok = ReadFile(path, nullptr, 0);
+    const Outcome outcome = ReadFile(path, path, nullptr, 0);
+    // A file that is not there is passed over in silence; one that is there but is no readable
+    // language file (a FIFO, a device, a huge file) is worth a line.
+    if (outcome == Outcome::Unreadable)
+        AddLine(zephyrum::strprintf("Can't read \"%s\": %s", path.c_str(), m_reason.c_str()));
     if (!m_errors.empty()) {
         std::string block = zephyrum::strprintf("%s:\n", path.c_str());
         for (std::size_t i = 0; i < m_errors.size(); ++i) {
@@ -120,23 +121,29 @@ bool CSyntaxReader::ReadTopLevel(const std::string &path)
         }
         m_mgr.AppendReport(block);
     }
-    return ok;
+    return outcome == Outcome::Read;
 }
 
-bool CSyntaxReader::ReadFile(const std::string &path, CLanguage *current, int depth)
+CSyntaxReader::Outcome CSyntaxReader::ReadFile(const std::string &path, const std::string &shownName,
+                                               CLanguage *current, int depth)
 {
     std::string full = fullPath(path);
-    for (const std::string &done : m_read) {
-        if (done == full)
-            return false;
-    }
+    if (std::find(m_open.begin(), m_open.end(), full) != m_open.end())
+        return Outcome::Cycle;
+    if (std::find(m_read.begin(), m_read.end(), full) != m_read.end())
+        return Outcome::AlreadyRead;
     if (depth > kMaxIncludeDepth)
-        return false;
+        return Outcome::TooDeep;
     m_read.push_back(full);
-    std::vector<std::string> lines;
-    if (!readLines(full, lines))
-        return false;
+    CFileBytes bytes;
+    if (!readRegularFile(full, kMaxFileSize, bytes, m_reason)) {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(full, ec)) ? Outcome::Unreadable : Outcome::Missing;
+    }
+    const std::vector<std::string> lines = splitLines(std::string_view(bytes.data.get(), bytes.size));
+    bytes = {};
     const fs::path folder = fs::path(full).parent_path();
+    m_open.push_back(full);
 
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const int lineNo = static_cast<int>(n) + 1;
@@ -147,15 +154,17 @@ bool CSyntaxReader::ReadFile(const std::string &path, CLanguage *current, int de
             std::size_t close = line.find(']');
             current = nullptr;
             if (close == std::string_view::npos) {
-                AddError(path, lineNo, zephyrum::strprintf("Missing ']' in language header \"%s\" - ignored",
-                                                           std::string(line).c_str()));
+                AddError(shownName, lineNo,
+                         zephyrum::strprintf("Missing ']' in language header \"%s\" - ignored",
+                                             ClipForReport(line).c_str()));
                 continue;
             }
             std::string name(line.substr(1, close - 1));
             current = m_mgr.AddLanguage(name);
             if (!current)
-                AddError(path, lineNo,
-                         zephyrum::strprintf("Duplicate '%s' language sections found - ignored", name.c_str()));
+                AddError(shownName, lineNo,
+                         zephyrum::strprintf("Duplicate '%s' language sections found - ignored",
+                                             ClipForReport(name).c_str()));
             continue;
         }
         std::size_t tokenEnd = 0;
@@ -168,17 +177,29 @@ bool CSyntaxReader::ReadFile(const std::string &path, CLanguage *current, int de
             fs::path target(name);
             if (target.is_relative())
                 target = folder / target;
-            if (name.empty() || !ReadFile(target.string(), current, depth + 1))
-                AddError(path, lineNo, zephyrum::strprintf("Can't find \"%s\"", name.c_str()));
+            const Outcome outcome =
+                name.empty() ? Outcome::Missing : ReadFile(target.string(), name, current, depth + 1);
+            if (outcome == Outcome::Cycle)
+                AddError(shownName, lineNo, "include cycle");
+            else if (outcome == Outcome::TooDeep)
+                AddError(shownName, lineNo, "includes nested too deeply");
+            else if (outcome == Outcome::Unreadable)
+                AddError(shownName, lineNo,
+                         zephyrum::strprintf("Can't read \"%s\": %s", ClipForReport(name).c_str(),
+                                             m_reason.c_str()));
+            else if (outcome != Outcome::Read)
+                AddError(shownName, lineNo,
+                         zephyrum::strprintf("Can't find \"%s\"", ClipForReport(name).c_str()));
             continue;
         }
         if (!current)
             continue;
         std::string error = current->Define(keyword, rest);
         if (!error.empty())
-            AddError(path, lineNo, error);
+            AddError(shownName, lineNo, error);
     }
-    return true;
+    m_open.pop_back();
+    return Outcome::Read;
 }
 
 } // namespace zephyrum

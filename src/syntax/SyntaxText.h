@@ -81,6 +81,16 @@ inline std::vector<std::string_view> SplitBlanks(std::string_view text)
     return out;
 }
 
+// Text of a language file quoted in an error line: long pieces are cut (with "...") so that a
+// binary or runaway file cannot flood the report.
+inline std::string ClipForReport(std::string_view text)
+{
+    constexpr std::size_t kMaxQuoted = 80;
+    if (text.size() <= kMaxQuoted)
+        return std::string(text);
+    return std::string(text.substr(0, kMaxQuoted)) + "...";
+}
+
 } // namespace syntaxtext
 
 } // namespace zephyrum

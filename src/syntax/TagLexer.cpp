@@ -32,7 +32,7 @@ bool endsAtNonWord(int state)
 class CTagLexer {
 public:
     CTagLexer(std::string_view text, const CLineState &in, const CLanguage &lang,
-              std::vector<CColourRun> *runs);
+              std::vector<CColourRun> *runs, RunWindow window, LexResume resume);
     // Colours the line and gives the state at its end.
     CLineState lex();
 
@@ -44,9 +44,15 @@ private:
     std::string_view wordAt(std::size_t i, std::size_t &length);
     void closeToken(std::size_t i, unsigned char c, bool wasEscaped);
     CLineState endState() const;
+    void resumeFrom(const CLexerMark &mark);
+    CLexerMark markAt(std::size_t i);
+    CommonFields common() { return {m_state, m_commentIndex, m_skip, m_escaped, m_marked}; }
 
     const std::string_view m_text;
     const std::size_t m_n;
+    const std::size_t m_stop; // where lexing ends: the line's end, or a window's
+    std::size_t m_begin = 0;  // where it starts
+    std::vector<CLexerMark> *m_marks;
     const CLanguage &m_lang;
     const std::vector<CTagEntry> &m_tags;
     RunBuilder m_builder;
@@ -62,9 +68,14 @@ private:
 };
 
 CTagLexer::CTagLexer(std::string_view text, const CLineState &in, const CLanguage &lang,
-                     std::vector<CColourRun> *runs)
-    : m_text(text), m_n(text.size()), m_lang(lang), m_tags(lang.Tags()), m_builder(runs)
+                     std::vector<CColourRun> *runs, RunWindow window, LexResume resume)
+    : m_text(text), m_n(text.size()), m_stop(std::min(m_n, window.to)), m_marks(resume.marks), m_lang(lang),
+      m_tags(lang.Tags()), m_builder(runs, window)
 {
+    if (resume.from) {
+        resumeFrom(*resume.from);
+        return;
+    }
     m_tag = in.tagIndexPlusOne <= m_tags.size() ? in.tagIndexPlusOne : 0;
     if (m_tag > 0)
         m_tagName.assign(in.tagName());
@@ -77,9 +88,27 @@ CTagLexer::CTagLexer(std::string_view text, const CLineState &in, const CLanguag
     }
 }
 
+void CTagLexer::resumeFrom(const CLexerMark &mark)
+{
+    m_begin = std::min(mark.at, m_n);
+    common().load(mark);
+    m_tag = mark.tag;
+    m_tagName = mark.tagName;
+}
+
+CLexerMark CTagLexer::markAt(std::size_t i)
+{
+    CLexerMark mark = common().store(i);
+    mark.tag = m_tag;
+    mark.tagName = m_tagName;
+    return mark;
+}
+
 CLineState CTagLexer::lex()
 {
-    for (std::size_t i = 0; i < m_n; ++i) {
+    for (std::size_t i = m_begin; i < m_stop; ++i) {
+        if (MarkDue(m_marks, i))
+            m_marks->push_back(markAt(i));
         const unsigned char c = static_cast<unsigned char>(m_text[i]);
         const bool wasEscaped = m_escaped;
         m_escaped = false;
@@ -155,10 +184,8 @@ void CTagLexer::startInsideTag(std::size_t i, unsigned char c)
             m_state = TagKeyword;
         m_skip = prefix > 0 ? prefix - 1 : static_cast<int>(length) - 1;
     } else if (static_cast<int>(c) == m_lang.StringOpen()) {
+        // Only the string delimiter opens a value inside a tag; the character delimiter does not.
         m_state = String;
-        m_marked = static_cast<std::ptrdiff_t>(i);
-    } else if (static_cast<int>(c) == m_lang.CharOpen()) {
-        m_state = CharLit;
         m_marked = static_cast<std::ptrdiff_t>(i);
     }
 }
@@ -227,9 +254,9 @@ CLineState CTagLexer::endState() const
 } // namespace
 
 CLineState LexTags(std::string_view text, const CLineState &in, const CLanguage &lang,
-                   std::vector<CColourRun> *runs)
+                   std::vector<CColourRun> *runs, RunWindow window, LexResume resume)
 {
-    return CTagLexer(text, in, lang, runs).lex();
+    return CTagLexer(text, in, lang, runs, window, resume).lex();
 }
 
 } // namespace lexer

@@ -13,6 +13,7 @@
 #include "tool/ToolCommand.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,9 @@ int runHighlight(const std::vector<std::string> &args)
 
     CLanguageMgr languages;
     if (!syntaxDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(syntaxDir, ec))
+            return fail("--syntax-dir \"" + syntaxDir + "\" is not a folder");
         if (!languages.LoadAll(syntaxDir))
             std::fprintf(stderr, "zephyrum-tool highlight: no syntax files could be read in \"%s\"\n", syntaxDir.c_str());
     } else {

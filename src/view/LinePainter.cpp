@@ -96,7 +96,7 @@ int CLinePainter::drawText(int y, const DisplayLineInput &in)
     const std::vector<DisplayRun> runs = buildDisplayRuns(in);
     const int cw = m_geo.charWidth;
     const int lh = m_geo.lineHeight;
-    int x = m_geo.gutterWidth - m_geo.scroll.x;
+    int x = m_geo.xOfDisplay(in.fromDisplay);
     const int right = m_clip.right() + 1;
     for (const DisplayRun &run : runs) {
         const int width = run.cells * cw;
@@ -218,12 +218,12 @@ void CLinePainter::drawMarginGuides(int top, int bottom, int leftMargin, int rig
     const QColor &foreground = colour(CI_MARGIN).foreground;
     m_painter.setClipRect(m_textArea);
     if (rightMargin != 0) {
-        const int x = m_geo.gutterWidth + rightMargin * m_geo.charWidth - m_geo.scroll.x;
+        const int x = m_geo.xOfDisplay(rightMargin);
         m_painter.setPen(QPen(foreground, 1, Qt::SolidLine));
         m_painter.drawLine(x, top, x, bottom - 1);
     }
     if (leftMargin != 0) {
-        const int x = m_geo.gutterWidth + leftMargin * m_geo.charWidth - m_geo.scroll.x;
+        const int x = m_geo.xOfDisplay(leftMargin);
         m_painter.setPen(QPen(foreground, 1, Qt::DashDotLine));
         m_painter.drawLine(x, top, x, bottom - 1);
     }

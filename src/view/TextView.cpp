@@ -17,6 +17,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace zephyrum {
 
@@ -82,16 +84,6 @@ CTextView::CTextView(CTextDoc *doc, CEditorContext &context, QWidget *parent)
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_caretOn = !m_caretOn;
         repaintCaret();
-    });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        const int step = std::max(m_geo.lineHeight, 1);
-        if (value % step != 0)
-            verticalScrollBar()->setValue(value / step * step);
-    });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        const int step = std::max(m_geo.charWidth, 1);
-        if (value % step != 0)
-            horizontalScrollBar()->setValue(value / step * step);
     });
 
     // Word wrap and the margins start as the preferences say, then are the view's own.
@@ -170,28 +162,33 @@ void CTextView::updateScrollSizes()
     m_geo.clientHeight = viewport()->height();
     m_geo.lineCount = std::max(m_doc->lineCount(), 1);
     m_geo.longestLine = std::max(m_doc->lines().widest(), 0);
+    // The scroll bars count cells and lines, not pixels: a document of 200 million lines is more
+    // pixels high than a scroll bar's int can count, never more lines.
     QScrollBar *h = horizontalScrollBar();
     QScrollBar *v = verticalScrollBar();
-    h->setSingleStep(m_geo.charWidth);
-    h->setPageStep(std::max(m_geo.pageX(), m_geo.charWidth));
-    h->setRange(0, m_geo.maxScrollX());
-    v->setSingleStep(m_geo.lineHeight);
-    v->setPageStep(m_geo.pageY());
-    v->setRange(0, m_geo.maxScrollY());
+    const int cw = std::max(m_geo.charWidth, 1);
+    const int lh = std::max(m_geo.lineHeight, 1);
+    h->setSingleStep(1);
+    h->setPageStep(std::max(m_geo.pageX() / cw, 1));
+    h->setRange(0, static_cast<int>(std::min<std::int64_t>(m_geo.maxScrollX() / cw, INT_MAX)));
+    v->setSingleStep(1);
+    v->setPageStep(std::max(m_geo.pageY() / lh, 1));
+    v->setRange(0, static_cast<int>(std::min<std::int64_t>(m_geo.maxScrollY() / lh, INT_MAX)));
     syncScroll();
 }
 
 void CTextView::syncScroll()
 {
-    m_geo.scroll = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    m_geo.scroll = {std::int64_t(horizontalScrollBar()->value()) * std::max(m_geo.charWidth, 1),
+                    std::int64_t(verticalScrollBar()->value()) * std::max(m_geo.lineHeight, 1)};
 }
 
 void CTextView::scrollContentsBy(int dx, int dy)
 {
     const ScrollPoint old = m_geo.scroll;
     syncScroll();
-    dx = old.x - m_geo.scroll.x;
-    dy = old.y - m_geo.scroll.y;
+    dx = CViewGeometry::toClient(old.x - m_geo.scroll.x);
+    dy = CViewGeometry::toClient(old.y - m_geo.scroll.y);
     if (dy != 0 && dx == 0 && std::abs(dy) < viewport()->height()) {
         viewport()->scroll(0, dy);
     } else if (dx != 0 && dy == 0) {
@@ -206,13 +203,15 @@ void CTextView::scrollContentsBy(int dx, int dy)
         m_caretHidden = true;
 }
 
-void CTextView::scrollTo(int x, int y)
+void CTextView::scrollTo(std::int64_t x, std::int64_t y)
 {
     const ScrollPoint to = m_geo.clamped({x, y});
-    if (to.x > horizontalScrollBar()->maximum())
-        horizontalScrollBar()->setMaximum(to.x);
-    horizontalScrollBar()->setValue(to.x);
-    verticalScrollBar()->setValue(to.y);
+    const int column = static_cast<int>(std::min<std::int64_t>(to.x / std::max(m_geo.charWidth, 1), INT_MAX));
+    const int line = static_cast<int>(std::min<std::int64_t>(to.y / std::max(m_geo.lineHeight, 1), INT_MAX));
+    if (column > horizontalScrollBar()->maximum())
+        horizontalScrollBar()->setMaximum(column);
+    horizontalScrollBar()->setValue(column);
+    verticalScrollBar()->setValue(line);
 }
 
 void CTextView::resizeEvent(QResizeEvent *event)
@@ -233,9 +232,19 @@ void CTextView::showEvent(QShowEvent *event)
 
 // ---- Positions and pixels ---------------------------------------------------------------------
 
+int CTextView::displayOf(CTextPos pos) const
+{
+    return m_edit->columns().displayOf(pos, tabSize());
+}
+
+CDisplayPoint CTextView::atDisplay(int line, int display) const
+{
+    return m_edit->columns().atDisplay(line, display, tabSize());
+}
+
 QPoint CTextView::pixelOf(CTextPos pos) const
 {
-    const int display = displayColumnOf(m_doc->lines(), pos, tabSize());
+    const int display = displayOf(pos);
     return {m_geo.xOfDisplay(display), m_geo.yOfLine(pos.line)};
 }
 
@@ -249,7 +258,7 @@ CTextPos CTextView::positionAt(QPoint p) const
     if (m_doc->lineCount() == 0)
         return {0, 0};
     const int line = m_geo.lineAt(p.y());
-    return {line, columnFromDisplay(m_doc->lineText(line), m_geo.displayAt(p.x()), tabSize())};
+    return {line, atDisplay(line, m_geo.displayAt(p.x())).column};
 }
 
 // ---- Repainting ---------------------------------------------------------------------------------
@@ -292,7 +301,7 @@ void CTextView::repaintCaret()
 
 QString CTextView::positionText() const
 {
-    const int display = displayColumnOf(m_doc->lines(), caret(), tabSize());
+    const int display = displayOf(caret());
     return QString::fromStdString(strprintf("Ln %s/%s, Col %s", groupDigits(caret().line + 1).c_str(),
                                             groupDigits(m_doc->lineCount()).c_str(),
                                             groupDigits(display + 1).c_str()));
@@ -333,7 +342,7 @@ void CTextView::placeCaret(CTextPos pos, bool noScroll)
 void CTextView::scrollCaretIntoView()
 {
     updateScrollSizes();
-    const int display = displayColumnOf(m_doc->lines(), caret(), tabSize());
+    const int display = displayOf(caret());
     const ScrollPoint to = m_geo.caretIntoView(caret().line, display);
     if (!(to == m_geo.scroll))
         scrollTo(to.x, to.y);
@@ -434,6 +443,7 @@ bool CTextView::hasLanguage() const
 
 void CTextView::onUpdate(const CHint &hint)
 {
+    m_edit->columns().onHint(hint);
     // The document has re-coloured for every view already; this view repaints what changed.
     const CLineStateCache::Repaint r = m_doc->recoloured();
     m_edit->history().onHint(

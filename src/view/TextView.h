@@ -3,6 +3,7 @@
 // sideways, keeps the caret and the stream selection, turns keys and mouse into key event records,
 // movements and editing commands, and repaints exactly what the document's hints name. The pixel
 // arithmetic lives in CViewGeometry, the text rules in the toolkit-free helpers of document/.
+#include "editor/DisplayIndex.h"
 #include "editor/DisplayRuns.h"
 #include "document/KeyEvent.h"
 #include "document/UserPrompts.h"
@@ -77,7 +78,7 @@ public:
     QPoint pixelOf(CTextPos pos) const;
     CTextPos positionAt(QPoint viewportPoint) const;
     zephyrum::ScrollPoint scrollPosition() const { return m_geo.scroll; }
-    void scrollTo(int x, int y);
+    void scrollTo(std::int64_t x, std::int64_t y); // document pixels
 
     // ---- Caret and selection ----------------------------------------------------------------------
     // Stores the position, scrolls it into view unless noScroll, and updates the mate highlight.
@@ -218,8 +219,13 @@ private:
     // Bracket-mate highlight.
     void updateMateHighlight();
 
-    // What the line painter needs of one line: its text, colour runs, selection and highlight.
-    void displayLine(int line, DisplayLineInput &in);
+    // What the line painter needs of one line: its text, colour runs, selection and highlight;
+    // of a long line only the display columns [fromDisplay, toDisplay).
+    void displayLine(int line, DisplayLineInput &in, int fromDisplay, int toDisplay);
+
+    // Display columns of positions (through the boundaries the edit commands keep of long lines).
+    int displayOf(CTextPos pos) const;
+    CDisplayPoint atDisplay(int line, int display) const;
 
     CEditorContext &m_context;
     CTextDoc *m_doc;

@@ -55,7 +55,7 @@ bool CTextView::paste()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = ClipboardTransfer::paste(*m_doc, *this, m_edit->history(), clipboard, *m_prompts);
     QApplication::restoreOverrideCursor();
-    setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+    setGoalColumn(displayOf(caret()));
     scrollCaretIntoView();
     return done;
 }
@@ -90,7 +90,7 @@ void CTextView::undo()
 {
     if (m_edit->undo(*m_prompts)) {
         placeCaret(caret());
-        setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+        setGoalColumn(displayOf(caret()));
     }
 }
 
@@ -98,7 +98,7 @@ void CTextView::redo()
 {
     if (m_edit->redo(*m_prompts)) {
         placeCaret(caret());
-        setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+        setGoalColumn(displayOf(caret()));
     }
 }
 
@@ -126,7 +126,7 @@ void CTextView::htmlTag(const char *open, const char *close)
 
 void CTextView::setMarginAtCaret(bool right)
 {
-    const int display = displayColumnOf(m_doc->lines(), caret(), tabSize());
+    const int display = displayOf(caret());
     if (right)
         setRightMargin(display);
     else
@@ -207,7 +207,7 @@ void CTextView::gotoMate(bool select)
         setSelection({to, to});
         placeCaret(to, true);
     }
-    setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+    setGoalColumn(displayOf(caret()));
     if (!m_geo.lineVisible(to.line)) {
         const ScrollPoint c = m_geo.centred(to.line);
         scrollTo(m_geo.scroll.x, c.y);

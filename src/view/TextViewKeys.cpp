@@ -179,7 +179,7 @@ void CTextView::finishMove(CTextPos oldCaret, CTextPos newCaret, bool shift, boo
 {
     placeCaret(newCaret);
     if (!keepGoal)
-        setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+        setGoalColumn(displayOf(caret()));
     if (shift)
         extendSelectionFrom(oldCaret);
     else
@@ -248,7 +248,7 @@ void CTextView::ctrlScroll(bool down)
 {
     const int lh = m_geo.lineHeight;
     if (down) {
-        if (m_doc->lineCount() * lh <= viewport()->height())
+        if (std::int64_t(m_doc->lineCount()) * lh <= viewport()->height())
             return;
         scrollTo(m_geo.scroll.x, m_geo.scroll.y + lh);
         if (caret().line < m_geo.scroll.y / lh)
@@ -270,7 +270,7 @@ void CTextView::pageMove(bool down, bool shift)
     const CTextPos old = caret();
     int line = caret().line;
     if (down) {
-        if (m_doc->lineCount() * lh <= viewport()->height())
+        if (std::int64_t(m_doc->lineCount()) * lh <= viewport()->height())
             return;
         scrollTo(m_geo.scroll.x, m_geo.scroll.y + page);
         line = std::min(line + lines, std::max(m_doc->lineCount() - 1, 0));

@@ -111,7 +111,7 @@ void CTextView::mousePressEvent(QMouseEvent *event)
         m_track = Track::Chars;
     }
     if (m_track != Track::Drag)
-        setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+        setGoalColumn(displayOf(caret()));
 }
 
 void CTextView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -128,7 +128,7 @@ void CTextView::mouseDoubleClickEvent(QMouseEvent *event)
         placeCaret(word.end);
         setSelection(word);
         setAnchor(word);
-        setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+        setGoalColumn(displayOf(caret()));
     }
     m_track = Track::Words;
 }
@@ -189,7 +189,7 @@ void CTextView::extendMouseSelection(QPoint p, bool shift, bool ctrl)
         }
     }
     placeCaret(clampPos(m_doc->lines(), caretTo));
-    setGoalColumn(displayColumnOf(m_doc->lines(), caret(), tabSize()));
+    setGoalColumn(displayOf(caret()));
     setSelection(sel);
 }
 

@@ -8,11 +8,16 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace zephyrum {
 
 namespace {
+
+// Shorter lines are built whole; longer ones only where the window shows them.
+constexpr std::size_t kWholeLine = 4096;
 
 // Column ranges of a line covered by a (start, end) text range.
 void addRangeOnLine(std::vector<std::pair<int, int>> &out, const CTextRange &r, int line)
@@ -24,13 +29,29 @@ void addRangeOnLine(std::vector<std::pair<int, int>> &out, const CTextRange &r, 
 
 } // namespace
 
-void CTextView::displayLine(int line, DisplayLineInput &in)
+void CTextView::displayLine(int line, DisplayLineInput &in, int fromDisplay, int toDisplay)
 {
     in.text = m_doc->lineText(line);
     in.hasLanguage = hasLanguage();
     in.spans.clear();
-    if (in.hasLanguage)
-        m_doc->lineStates().LexLine(line, &in.spans);
+    if (in.text.size() < kWholeLine) {
+        in.fromColumn = 0;
+        in.fromDisplay = 0;
+        in.toDisplay = INT_MAX;
+        if (in.hasLanguage)
+            m_doc->lineStates().LexLine(line, &in.spans);
+    } else {
+        // Only the part in the window: building (and colouring) all of a long line on every
+        // repaint froze the window.
+        const CDisplayPoint from = atDisplay(line, fromDisplay);
+        const CDisplayPoint to = atDisplay(line, toDisplay);
+        in.fromColumn = from.column;
+        in.fromDisplay = from.display;
+        in.toDisplay = toDisplay;
+        if (in.hasLanguage) // the character at the right edge may take a few more bytes
+            m_doc->lineStates().LexLineRuns(line, static_cast<std::size_t>(from.column),
+                                            static_cast<std::size_t>(to.column) + 4, in.spans);
+    }
     in.selStart = -1;
     in.selEnd = -1;
     if (CViewState::hasSelection()) {
@@ -62,15 +83,21 @@ void CTextView::paintEvent(QPaintEvent *event)
         const int last = m_geo.lastLineIn(clip.bottom());
         y = m_geo.yOfLine(first);
         const int top = y;
+        // The display columns the clip shows.
+        const int cw = std::max(m_geo.charWidth, 1);
+        const std::int64_t left = m_geo.scroll.x + std::max(clip.left() - m_geo.gutterWidth, 0);
+        const std::int64_t right = m_geo.scroll.x + std::max(clip.right() + 1 - m_geo.gutterWidth, 0);
+        const int fromDisplay = static_cast<int>(std::min<std::int64_t>(left / cw, INT_MAX));
+        const int toDisplay = static_cast<int>(std::min<std::int64_t>(right / cw + 1, INT_MAX));
         DisplayLineInput in;
         for (int line = first; line <= last; ++line) {
-            displayLine(line, in);
+            displayLine(line, in, fromDisplay, toDisplay);
             painter.drawLine(y, line, m_doc->lines().line(line).bookmarked(), in);
             y += lh;
         }
         painter.drawMarginGuides(top, y, leftMargin(), rightMargin());
     }
-    painter.drawBelowText(y, lines * lh - m_geo.scroll.y <= clip.bottom() + 1);
+    painter.drawBelowText(y, std::int64_t(lines) * lh - m_geo.scroll.y <= clip.bottom() + 1);
 
     // The caret: a 1-pixel bar, or the 2-pixel grey drop caret while dragging.
     if (hasFocus() && m_caretOn && !m_caretHidden) {

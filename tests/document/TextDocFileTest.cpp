@@ -163,6 +163,12 @@ TEST(TextDocFile, FailedReloadKeepsTheText)
     EXPECT_EQ(allText(doc), "!keep me");
     EXPECT_TRUE(doc.isModified());
     EXPECT_EQ(ui.messages.back().rfind("Could not reload \"" + path + "\"!", 0), 0u);
+    // Replaced by a FIFO: refused at once, where a plain read would wait for a writer for ever.
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(doc.reload(ui));
+    EXPECT_EQ(allText(doc), "!keep me");
+    EXPECT_EQ(ui.messages.back(), "Could not reload \"" + path + "\"!\nNot a regular file");
 }
 
 TEST(TextDocFile, ExternalChangeIsNoticedOnceByTimeOrSize)

@@ -35,7 +35,7 @@ TEST(TextDoc, EditOperationsSendTheirHints)
     doc.splitLine(0, 1);
     doc.joinLines(0);
     pos = {0, 1};
-    doc.insertText(pos, "Q");
+    doc.insertText(pos, "Q"); // within the line: changed from its column on
     doc.deleteRange({{0, 2}, {0, 1}});
     doc.deleteRange({{0, 1}, {1, 1}});
     pos = {0, 0};
@@ -43,8 +43,14 @@ TEST(TextDoc, EditOperationsSendTheirHints)
     pos = {0, 0};
     doc.insertText(pos, "zz\n", false);
 
-    EXPECT_EQ(view.hints, (std::vector<H>{{4, 0, 0, 0}, {2, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 0, 3},
-                                          {4, 0, 0, 0}, {4, 0, 0, 0}, {2, 0, 0, 0}, {6, 0, 1, 3},
+    EXPECT_EQ(view.hints, (std::vector<H>{{4, 0, 0, 0},
+                                          {2, 1, 1, 0},
+                                          {2, 1, 1, 0},
+                                          {3, 1, 0, 3},
+                                          {4, 0, 0, 0},
+                                          {4, 0, 0, 0},
+                                          {2, 0, 1, 0},
+                                          {6, 0, 1, 3},
                                           {5, 0, 1, 3}}));
     EXPECT_EQ(doc.getText({{0, 0}, {-1, 0}}), "zz\r\naef");
 }

@@ -53,4 +53,23 @@ TEST(DisplayRuns, CellsAddUpToTheDisplayLength)
     EXPECT_EQ(cells, 4 + 1 + 1 + 1);
 }
 
+TEST(DisplayRuns, OnlyTheWantedPartOfALongLine)
+{
+    DisplayLineInput in{"ab\tcdefgh", {{0, 3, 2}, {3, 6, 3}}, true, -1, -1, {}, 4};
+    struct Window {
+        int fromColumn, fromDisplay, toDisplay;
+        const char *expected;
+    } windows[] = {
+        {3, 4, 6, "cd|3 "},           // stops at the right edge: no end cell
+        {2, 2, 6, "  |2 cd|3 "},      // a tab keeps its width from where it really is
+        {7, 8, INT_MAX, "gh|3  |0 "}, // to the end: the end cell
+    };
+    for (const Window &w : windows) {
+        in.fromColumn = w.fromColumn;
+        in.fromDisplay = w.fromDisplay;
+        in.toDisplay = w.toDisplay;
+        EXPECT_EQ(describe(buildDisplayRuns(in)), w.expected) << w.fromColumn;
+    }
+}
+
 } // namespace

@@ -66,4 +66,21 @@ TEST(ViewGeometry, CaretIntoView)
     EXPECT_EQ(g.centred(3).y, 0);
 }
 
+TEST(ViewGeometry, HugeDocumentsStillScrollToTheirEnd)
+{
+    // More pixels down (and across) than an int counts: 200 million lines of 16 pixels.
+    CViewGeometry g = make();
+    g.lineCount = 200'000'000;
+    g.longestLine = 400'000'000;
+    EXPECT_GE(g.maxScrollY(), std::int64_t(199'999'999) * 16);
+    EXPECT_GE(g.maxScrollX(), std::int64_t(400'000'000 - 80) * 8);
+    g.scroll = g.caretIntoView(199'999'999, 399'999'999);
+    EXPECT_EQ(g.scroll, g.clamped(g.scroll));
+    EXPECT_EQ(g.lastLineIn(g.clientHeight - 1), 199'999'999);
+    EXPECT_EQ(g.lineAt(g.yOfLine(199'999'990)), 199'999'990);
+    EXPECT_EQ(g.displayAt(g.xOfDisplay(399'999'999)), 399'999'999);
+    EXPECT_EQ(g.yOfLine(0), CViewGeometry::toClient(-g.scroll.y)); // far above: held, not wrapped
+    EXPECT_LT(g.yOfLine(0), 0);
+}
+
 } // namespace

@@ -185,6 +185,30 @@ TEST_F(PreferencesTest, OutOfRangeOrWrongKindValuesKeepTheirDefaults)
     EXPECT_EQ(prefs.undoMax, 50u);
 }
 
+TEST_F(PreferencesTest, AStoredFontHeightMustMakeReadableText)
+{
+    const struct {
+        std::int32_t height;
+        bool taken;
+    } cases[] = {{-16, true},        {0, true},         {kMaxFontHeight, true},
+                 {1, false},         {-2, false},       {kMaxFontHeight + 1, false},
+                 {INT32_MIN, false}, {INT32_MAX, false}};
+    for (const auto &c : cases) {
+        {
+            CRegKey font;
+            open(font, "Font");
+            font.SetString("Name", "Mono");
+            font.SetNumber("Height", static_cast<std::uint32_t>(c.height));
+            for (const char *n : {"Width", "Weight", "Italic", "Pitch"})
+                font.SetNumber(n, 0);
+        }
+        CPreferences prefs;
+        ASSERT_TRUE(prefs.Load());
+        EXPECT_EQ(prefs.font.name, c.taken ? "Mono" : "Fixedsys") << c.height;
+        EXPECT_EQ(prefs.font.height, c.taken ? c.height : 0) << c.height;
+    }
+}
+
 TEST_F(PreferencesTest, SavingRewritesSchemesFromScratch)
 {
     CPreferences prefs;

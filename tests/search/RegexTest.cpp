@@ -111,9 +111,13 @@ TEST(Regex, ExpandTemplates)
         {"\\q", "q"},
         {"\\n\\t\\r", "\n\t\r"},
         {"\\e", "\x1B"},
-        {"\\x1FF", "\x1F" "F"}, // two hex digits at most
-        {"\\0777", "0777"},     // 511 is no byte: the 0 stays literal
-        {"\\01234", "\x53" "4"}, // three octal digits at most
+        {"\\x1FF", "x1FF"}, // every digit counts: 511 is no byte, so the letter stays literal
+        {"\\0777", "0777"},
+        {"\\01234", "01234"},
+        {"\\x0041", "A"},
+        {"\\x10000000041", "x10000000041"}, // a long run never wraps to a small byte
+        {"\\0400000000000000000000101", "0400000000000000000000101"},
+        {"\\08", std::string_view("\08", 2)},
         {"\\0", std::string_view("\0", 1)},
         {"\\xg", "xg"},
         {"\\\\$1\\$1", "\\one$1"},

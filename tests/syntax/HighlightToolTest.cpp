@@ -74,6 +74,15 @@ TEST(HighlightTool, Errors)
     EXPECT_EQ(r.err, "Errors found while reading syntax file(s)\n\n" + defs + ":\n\"" + defs +
                          "\" line 3.  \"bogus\" doesn't look like a valid keyword\n");
 
+    // A folder that is not there, or a file, is a mistake to stop at, not a reason to print
+    // the text without colours.
+    for (const std::string &notAFolder : {dir.file("nowhere"), file}) {
+        r = runTool({"highlight", "--syntax-dir", notAFolder, file});
+        EXPECT_EQ(r.status, 1) << notAFolder;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("\"" + notAFolder + "\" is not a folder"), std::string::npos) << r.err;
+    }
+
     r = runTool({"highlight", "--syntax-dir", syntax, dir.file("missing.tc")});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("missing.tc"), std::string::npos);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 using namespace zephyrum;
 
@@ -119,14 +120,12 @@ TEST(LanguageFiles, ErrorReport)
     CLanguageMgr mgr;
     ASSERT_TRUE(mgr.LoadFiles({one, two}));
     EXPECT_EQ(mgr.ErrorReport(),
-              one + ":\n" +
-                  "\"" + one + "\" line 1.  Missing ']' in language header \"[A\" - ignored\n" +
-                  "\"" + one + "\" line 4.  \"frobnicate\" doesn't look like a valid keyword\n" +
-                  "\"" + one + "\" line 5.  'match' keyword has missing parameters\n" +
-                  "\"" + one + "\" line 6.  Can't find \"1.syntax\"\n" +
-                  two + ":\n" +
-                  "\"" + two + "\" line 1.  Duplicate 'One' language sections found - ignored\n" +
-                  "\"" + dir.path().string() + "/sub/../common.inc\" line 2.  Duplicate 'Common' language sections found - ignored");
+              one + ":\n" + "\"" + one + "\" line 1.  Missing ']' in language header \"[A\" - ignored\n" +
+                  "\"" + one + "\" line 4.  \"frobnicate\" doesn't look like a valid keyword\n" + "\"" + one +
+                  "\" line 5.  'match' keyword has missing parameters\n" + "\"" + one +
+                  "\" line 6.  include cycle\n" + two + ":\n" + "\"" + two +
+                  "\" line 1.  Duplicate 'One' language sections found - ignored\n" +
+                  "\"sub/../common.inc\" line 2.  Duplicate 'Common' language sections found - ignored");
     EXPECT_EQ(mgr.ErrorMessage(), "Errors found while reading syntax file(s)\n\n" + mgr.ErrorReport());
     const CLanguage *lang = mgr.FindByName("One");
     ASSERT_NE(lang, nullptr);
@@ -161,7 +160,7 @@ TEST(LanguageFiles, BadInputIsReportedNeverFatal)
     EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 11);
     EXPECT_NE(block.find("\nmore..."), std::string::npos);
     EXPECT_NE(report.find(loop + ":\n"), std::string::npos);
-    EXPECT_NE(report.find("loop2.inc\" line 1.  Can't find \"loop1.inc\""), std::string::npos);
+    EXPECT_NE(report.find("\n\"loop2.inc\" line 1.  include cycle"), std::string::npos);
     const CLanguage *m = mgr.FindByName("M");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->NumberAt("((", 0, RegexText::Bytes), 0); // invalid patterns never match
@@ -177,6 +176,38 @@ TEST(LanguageFiles, BadInputIsReportedNeverFatal)
     ASSERT_NE(l, nullptr);
     EXPECT_TRUE(l->IsKeyword("one"));
     EXPECT_TRUE(l->IsKeyword("two"));
+}
+
+TEST(LanguageFiles, DevicesFifosAndRunawayLinesAreReportedNotRead)
+{
+    ztest::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.syntax").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.inc").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.path() / "zero.syntax");
+    dir.write("a.syntax", "[A]\n"
+                          "#include \"/dev/zero\"\n"
+                          "#include pipe.inc\n"
+                          "number [0-9 /(/\n"
+                          "keyword kept\n"
+                          "[" +
+                              std::string(100000, 'x') + "\n");
+    CLanguageMgr mgr;
+    ASSERT_TRUE(mgr.LoadAll(dir.path().string())); // returns at all: nothing blocked or ran out of memory
+    const std::string a = dir.file("a.syntax");
+    const std::string clipped = "[" + std::string(79, 'x') + "...";
+    EXPECT_EQ(mgr.ErrorReport(),
+              a + ":\n" + "\"" + a + "\" line 2.  Can't read \"/dev/zero\": Not a regular file\n" + "\"" + a +
+                  "\" line 3.  Can't read \"pipe.inc\": Not a regular file\n" + "\"" + a +
+                  "\" line 4.  Invalid number pattern \"[0-9\": missing terminating ] for character class at "
+                  "offset 4\n" +
+                  "\"" + a + "\" line 6.  Missing ']' in language header \"" + clipped + "\" - ignored\n" +
+                  dir.file("pipe.syntax") + ":\nCan't read \"" + dir.file("pipe.syntax") +
+                  "\": Not a regular file\n" + dir.file("zero.syntax") + ":\nCan't read \"" +
+                  dir.file("zero.syntax") + "\": Not a regular file");
+    const CLanguage *lang = mgr.FindByName("A");
+    ASSERT_NE(lang, nullptr);
+    EXPECT_TRUE(lang->IsKeyword("kept"));
+    EXPECT_EQ(lang->NumberAt("12", 0, RegexText::Bytes), 0); // the invalid pattern never matches
 }
 
 TEST(LanguageFiles, SearchPlacesAndReload)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,8 +79,13 @@ TEST_F(LexerTest, MainLexerLines)
         // A long word is one piece; a listed word that ends inside a longer word is not taken.
         {"TestC", std::string_view("abcdefghijabcdefghijabcdefghijabcdefghijabcde"), "0+45:16"},
         {"TestC", "iffy", "0+4:16"},
+        // Prefix lists count only where a word may start: "@" is an operator, "u3" a word.
+        {"TestC", "@u3", "0+1:6 1+2:16"},
         // Control characters end a word and are shown in the colour of the state they end in.
-        {"TestC", "ab\x01" "cd", "0+2:16 2+1:0 3+2:16"},
+        {"TestC",
+         "ab\x01"
+         "cd",
+         "0+2:16 2+1:0 3+2:16"},
         // Text that is not UTF-8 and UTF-8 words stay whole.
         {"TestC", "caf\xC3\xA9 = caf\xE9", "0+5:16 5+1:0 6+1:6 7+1:0 8+4:16"},
         // Case-insensitive language.
@@ -130,11 +136,13 @@ TEST_F(LexerTest, TagLexer)
         std::string_view line;
         const char *runs;
     } cases[] = {
-        {"<p class=\"x\" id>text</p>", "0+1:17 1+1:18 2+1:0 3+5:19 8+1:0 9+3:5 12+1:0 13+2:19 15+1:17 16+4:0 20+2:17 22+1:18 23+1:17"},
+        {"<p class=\"x\" id>text</p>",
+         "0+1:17 1+1:18 2+1:0 3+5:19 8+1:0 9+3:5 12+1:0 13+2:19 15+1:17 16+4:0 20+2:17 22+1:18 23+1:17"},
         {"<q href>", "0+1:17 1+1:20 2+5:0 7+1:17"},
         {"<a href x>", "0+1:17 1+1:18 2+1:0 3+4:19 7+2:0 9+1:17"},
         {"the <!-- c --> x", "0+4:0 4+10:3 14+2:0"},
         {"<1>", "0+1:17 1+1:20 2+1:17"},
+        {"<p id='x'>", "0+1:17 1+1:18 2+1:0 3+2:19 5+4:0 9+1:17"}, // only the string delimiter opens a value
     };
     for (const Case &c : cases)
         EXPECT_EQ(runs("Markup", c.line), c.runs) << c.line;
@@ -241,6 +249,56 @@ TEST_F(LexerTest, LexingFromStoredStatesEqualsLexingTheWholeFile)
             doc.cache.LexLine(n, &r);
             EXPECT_EQ(FormatRuns(r), whole[static_cast<std::size_t>(n)]) << name << " line " << n;
         }
+    }
+}
+
+TEST_F(LexerTest, ALongLineLexedInPiecesEqualsTheWholeLine)
+{
+    // A line long enough to keep marks, drawn in windows and edited at its end and in its middle:
+    // every window and the end state are what lexing the whole line gives.
+    const std::string pieces[] = {"int f(a) { s/x/y/; \"str\" + 'c'; x = /re/g; 0x1F /* c */ } ",
+                                  "<p class=\"x\" id>text</p><a href <!-- c --> "};
+    const char *names[] = {"TestC", "Markup"};
+    for (int k = 0; k < 2; ++k) {
+        Doc doc;
+        std::string line;
+        while (line.size() < 3 * CLineStateCache::kMarkedLine)
+            line += pieces[k];
+        doc.lines = {"/* open", line, "next"};
+        const CLanguage *language = lang(names[k]);
+        doc.cache.SetLanguage(language);
+        auto check = [&](const char *when) {
+            const CLineState before = LexLine(doc.lines[0], CLineState(), language);
+            std::vector<CColourRun> whole;
+            const CLineState end = LexLine(doc.lines[1], before, language, &whole);
+            EXPECT_EQ(doc.cache.StateBefore(2), end) << names[k] << " " << when;
+            const std::size_t size = doc.lines[1].size();
+            for (std::size_t from : {std::size_t(0), std::size_t(5000), size / 2 + 7, size - 300}) {
+                const std::size_t to = std::min(from + 200, size);
+                std::vector<CColourRun> clipped;
+                for (const CColourRun &run : whole) {
+                    const int s = std::max<int>(run.start, static_cast<int>(from));
+                    const int e = std::min<int>(run.start + run.length, static_cast<int>(to));
+                    if (e > s)
+                        clipped.push_back({s, e - s, run.colour});
+                }
+                std::vector<CColourRun> window;
+                doc.cache.LexLineRuns(1, from, to, window);
+                EXPECT_EQ(FormatRuns(window), FormatRuns(clipped))
+                    << names[k] << " " << when << " at " << from;
+            }
+        };
+        check("first");
+        const int end = static_cast<int>(doc.lines[1].size());
+        doc.lines[1] += "x = \"open";
+        doc.cache.OnChange(LineChange::WithinLine, 1, end, 2);
+        check("typed at the end");
+        doc.lines[1].insert(100000, "/*");
+        doc.cache.OnChange(LineChange::WithinLine, 1, 100000, 2);
+        check("a comment opened in the middle");
+        doc.lines[0] = "x";
+        doc.cache.OnChange(LineChange::WithinLine, 0, 0, 2);
+        check("another start state");
     }
 }
 

@@ -178,17 +178,17 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.py", 31, "1.5e-3", Numbers},
 
         {"sample.sh", 2, "# Back up the given folders", Comment},
-        {"sample.sh", 5, "${BACKUP_DIR", User3},
+        {"sample.sh", 5, "${BACKUP_DIR", Variable}, // a word: $ starts words
         {"sample.sh", 6, "$", User3},
         {"sample.sh", 8, "usage", Function},
         {"sample.sh", 9, "\"usage: $0 folder...\"", Strings},
-        {"sample.sh", 13, "$#", User3}, // not a comment
+        {"sample.sh", 13, "$#", Variable}, // not a comment
         {"sample.sh", 13, "0", Numbers},
         {"sample.sh", 14, "for", Keyword},
         {"sample.sh", 23, "'saved'", Strings},
         {"sample.sh", 23, "# ok", Comment},
         {"sample.sh", 25, "\"${#} folders, status $?\"", Strings},
-        {"sample.sh", 26, "$0", User3},
+        {"sample.sh", 26, "$0", Variable},
         {"sample.sh", 26, "\")\"", Strings}, // the quote after $0 closes the inner string
         {"sample.sh", 26, "# quoted twice", Comment},
 
@@ -216,7 +216,7 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.js", 9, "async", Keyword},
         {"sample.js", 9, "validNames", Function},
         {"sample.js", 13, "admin", RegularExpression}, // after "(" a slash starts a regular expression
-        {"sample.js", 14, "/", Operator},                // after a name it divides
+        {"sample.js", 14, "/", Operator},              // after a name it divides
         {"sample.js", 17, "+", RegexpSpecial},
         {"sample.js", 17, "\"_\"", Strings},
         {"sample.js", 20, "10n", Numbers},
@@ -249,9 +249,9 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.go", 33, "multi-line string`", Strings}, // a raw string over two lines
         {"sample.go", 34, "0x1F", Numbers},
 
-        {"sample.pl", 6, "$from", User3},
-        {"sample.pl", 6, "@ARGV", User3},
-        {"sample.pl", 7, "%seen", User3},
+        {"sample.pl", 6, "$from", Variable}, // sigils start words
+        {"sample.pl", 6, "@ARGV", Variable},
+        {"sample.pl", 7, "%seen", Variable},
         {"sample.pl", 11, "/", RegexpDelimiter},
         {"sample.pl", 11, "+", RegexpSpecial},
         {"sample.pl", 11, "txt", RegularExpression},
@@ -266,7 +266,7 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.pl", 21, "$#parts\\n\"", Strings},
         {"sample.pl", 22, "0.5", Numbers},
         {"sample.pl", 23, "$#parts", User3}, // not a comment
-        {"sample.pl", 24, "$1", User3},
+        {"sample.pl", 24, "$1", Variable},
         {"sample.pl", 24, "\"x\"", Strings},
         {"sample.pl", 24, "# each part", Comment},
         {"sample.pl", 27, "__END__", Comment},
@@ -305,7 +305,7 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.css", 21, ".3s", Numbers},
 
         {"sample.scss", 1, "// Card colours.", Comment},
-        {"sample.scss", 2, "$accent", User3},
+        {"sample.scss", 2, "$accent", Variable},
         {"sample.scss", 2, "#3366cc", Numbers},
         {"sample.scss", 5, "@mixin", Preprocessor},
         {"sample.scss", 6, "border-radius", Keyword},
@@ -345,13 +345,13 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
 
         {"sample.rb", 1, "# Count the words", Comment},
         {"sample.rb", 2, "'set'", Strings},
-        {"sample.rb", 5, ":total", User3},
-        {"sample.rb", 8, "@stop", User3},
+        {"sample.rb", 5, ":total", Variable}, // sigils start words
+        {"sample.rb", 8, "@stop", Variable},
         {"sample.rb", 12, "def", Keyword},
         {"sample.rb", 13, "a-z'", RegularExpression},
         {"sample.rb", 15, "nil", User3},
         {"sample.rb", 20, "Usage: ruby words.rb FILE...", Comment}, // between =begin and =end
-        {"sample.rb", 24, "$stdout", User3},
+        {"sample.rb", 24, "$stdout", Variable},
         {"sample.rb", 24, "File::SEPARATOR", Strings},
 
         {"sample.lua", 1, "-- Word frequencies", Comment},
@@ -364,11 +364,11 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.lua", 17, "'the cat and the hat'", Strings},
 
         {"sample.toml", 1, "# Package description.", Comment},
-        {"sample.toml", 2, "[package", Keyword},
+        {"sample.toml", 2, "package", Variable}, // "[" cannot start a word or a listed prefix
         {"sample.toml", 3, "name", Function},
         {"sample.toml", 5, "2021", Numbers},
         {"sample.toml", 6, "\"Ann <ann@example.org>\"", Strings},
-        {"sample.toml", 11, "[[bin", Keyword},
+        {"sample.toml", 11, "bin", Variable},
         {"sample.toml", 13, "false", User3},
         {"sample.toml", 14, "2024-05-01T10:00:00Z", Numbers},
         {"sample.toml", 17, "A shelf of items,", Strings},
@@ -396,7 +396,7 @@ TEST_F(ShippedLanguagesTest, SamplesColourTheirKeyConstructs)
         {"sample.html", 2, "lang", TagAttribute},
         {"sample.html", 2, "\"en\"", Strings},
         {"sample.html", 5, "Shelf &amp; items", Normal},
-        {"sample.html", 6, "'style.css'", Strings},
+        {"sample.html", 6, "'style.css'", Normal}, // inside a tag only the string delimiter opens one
         {"sample.html", 8, "comes last. -->", Comment},
         {"sample.html", 10, "onload", TagAttribute},
         {"sample.html", 18, "width", TagAttribute}, // the tag goes on over two lines

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 
@@ -57,6 +58,26 @@ TEST(Tool, ConvertRefusesAFileTheUserMayNotWrite)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("\"" + file + "\": The file is read-only"), std::string::npos) << r.err;
     EXPECT_EQ(ztest::readFile(file), "one\ntwo\n");
+}
+
+TEST(Tool, AFifoFailsAtOnceAndAFileOfReportedSizeZeroIsReadToItsEnd)
+{
+    ztest::TempDir dir;
+    const std::string fifo = dir.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opening the FIFO for reading would wait for a writer that never comes.
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"info", fifo},
+          {"convert", "--to", "dos", fifo, dir.file("out.txt")},
+          {"highlight", "--syntax-dir", ztest::sourceDir() + "/syntax", fifo}}) {
+        Result r = runTool(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find(fifo + "\": Not a regular file"), std::string::npos) << r.err;
+    }
+
+    Result r = runTool({"convert", "--to", "unix", "/proc/self/status", dir.file("status.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ztest::readFile(dir.file("status.txt")).rfind("Name:", 0), 0u);
 }
 
 TEST(Tool, HelpListsTheCommands)

@@ -1,5 +1,6 @@
 // The application's commands: the File menu, New Window, Windows..., Help and About.
 #include "app/ui/ZephyrumApp.h"
+#include "app/ui/PathText.h"
 
 #include "base/Numbers.h"
 #include "preferences/EditorContext.h"
@@ -28,15 +29,6 @@
 #include <QUrl>
 
 namespace zephyrum {
-
-namespace {
-
-QString fromNative(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-} // namespace
 
 void CZephyrumApp::registerCommands()
 {
@@ -83,7 +75,7 @@ void CZephyrumApp::registerCommands()
                 return;
             if (!doc->toggleReadOnly())
                 m_prompts->ask(QStringLiteral("Could not change the read-only attribute of \"%1\".")
-                                   .arg(fromNative(doc->pathName())),
+                                   .arg(displayPath(doc->pathName())),
                                CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
             m_frame->setReadOnlyIndicator(doc->isReadOnly());
         },
@@ -119,14 +111,13 @@ void CZephyrumApp::registerCommands()
                 if (!m_recent || index >= m_recent->entries().size())
                     return;
                 const std::string path = m_recent->entries()[index];
-                if (!openDocumentFile(fromNative(path)))
+                if (!openDocumentFile(pathText(path)))
                     m_recent->remove(path); // the file is gone or cannot be read: forget it
             },
             [this, index](CCmdUI &ui) {
                 const size_t count = m_recent ? m_recent->entries().size() : 0;
                 if (index < count) {
-                    const QString name = fromNative(
-                        m_recent->displayName(index, QFile::encodeName(QDir::currentPath()).toStdString()));
+                    const QString name = displayPath(m_recent->displayName(index, currentFolder()));
                     QString label = name;
                     label.replace(QLatin1Char('&'), QLatin1String("&&"));
                     ui.setText(index < 9 ? QStringLiteral("&%1 %2").arg(index + 1).arg(label)

@@ -6,6 +6,7 @@
 #include "app/AssociatedFile.h"
 #include "app/SyntaxReload.h"
 #include "app/ui/DocumentManager.h"
+#include "app/ui/PathText.h"
 #include "app/ui/ShellPrompts.h"
 #include "document/TextDoc.h"
 #include "preferences/EditorContext.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+
+#include <filesystem>
 
 namespace zephyrum {
 
@@ -73,26 +76,26 @@ LanguageChoices CZephyrumApp::languageChoices() const
 void CZephyrumApp::openAssociatedFile(CTextDoc &doc)
 {
     // The extension is taken from the file name only: a dot in a folder name is no extension. A
-    // document from an FTP site has no local neighbours to look for.
+    // document from an FTP site has no local neighbours to look for. Names stay the system's bytes
+    // throughout, so a file whose name is not UTF-8 finds its partner too.
+    namespace fs = std::filesystem;
     const CLanguage *language = doc.language();
-    const QString path = QFile::decodeName(QByteArray::fromStdString(doc.pathName()));
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (!language || doc.hasFtpOrigin() || path.isEmpty() || dot < 0) {
+    const fs::path path = doc.pathName();
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (!language || doc.hasFtpOrigin() || name.empty() || dot == std::string::npos) {
         QApplication::beep();
         return;
     }
-    const QString stem = info.absolutePath() + QLatin1Char('/') + name.left(dot);
-    const std::string own = name.mid(dot).toStdString();
-    for (const std::string &ext : associatedExtensions(own, language->Extensions())) {
-        const QString e = QString::fromStdString(ext);
-        const QString candidate = stem + e;
-        if (!QFileInfo(candidate).isFile())
+    const std::string stem = (path.parent_path() / name.substr(0, dot)).string();
+    for (const std::string &ext : associatedExtensions(name.substr(dot), language->Extensions())) {
+        const std::string candidate = stem + ext;
+        std::error_code ec;
+        if (!fs::is_regular_file(candidate, ec))
             continue;
-        if (!openDocumentFile(candidate))
+        if (!openDocumentFile(pathText(candidate)))
             m_prompts->ask(QStringLiteral("Surprisingly, I can't open file\n\"%1\".\nMaybe someone else has it open?")
-                               .arg(candidate),
+                               .arg(displayPath(candidate)),
                            CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
         return;
     }

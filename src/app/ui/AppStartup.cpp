@@ -1,5 +1,6 @@
 // The application's start-up, one step per method in the order they run.
 #include "app/ui/ZephyrumApp.h"
+#include "app/ui/PathText.h"
 
 #include "app/ArchiveClasses.h"
 #include "app/StartupLock.h"
@@ -25,7 +26,7 @@
 
 namespace zephyrum {
 
-bool CZephyrumApp::startup(const QStringList &args)
+bool CZephyrumApp::startup(const std::vector<std::string> &args)
 {
     registerArchiveClasses();
     if (!readCommandLine(args) || !unregisterAutomation())
@@ -54,12 +55,9 @@ bool CZephyrumApp::startup(const QStringList &args)
     return true;
 }
 
-bool CZephyrumApp::readCommandLine(const QStringList &args)
+bool CZephyrumApp::readCommandLine(const std::vector<std::string> &args)
 {
-    std::vector<std::string> words;
-    for (const QString &a : args)
-        words.push_back(QFile::encodeName(a).toStdString());
-    m_cmdInfo = parseCommandLine(words);
+    m_cmdInfo = parseCommandLine(args);
     if (m_cmdInfo.showHelp) {
         std::fputs(commandLineUsage("zephyrum").c_str(), stdout);
         m_exitCode = 0;
@@ -104,8 +102,7 @@ bool CZephyrumApp::handOverOrListen()
     if (m_firstInstance || !m_context->preferences().singleInstance)
         return true;
     const std::string program = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-    const std::string text =
-        buildHandOverText(program, m_cmdInfo, QFile::encodeName(QDir::currentPath()).toStdString());
+    const std::string text = buildHandOverText(program, m_cmdInfo, currentFolder());
     switch (CSingleInstance::send(QByteArray::fromStdString(text))) {
     case CSingleInstance::HandOver::Processed:
         m_exitCode = 0;
@@ -172,7 +169,7 @@ void CZephyrumApp::createMainFrame()
     m_docs = std::make_unique<CDocumentManager>(*m_frame->mdiArea(), *m_prompts, *m_context);
     connect(m_docs.get(), &CDocumentManager::documentSaved, this, [this](CTextDoc *, const QString &path) {
         if (m_recent)
-            m_recent->add(QFile::encodeName(path).toStdString());
+            m_recent->add(pathBytes(path));
     });
     connect(m_docs.get(), &CDocumentManager::windowsChanged, m_frame.get(), &CMainFrame::updateTitle);
     connect(m_docs.get(), &CDocumentManager::frameCreated, this, &CZephyrumApp::connectView);

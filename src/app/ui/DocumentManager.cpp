@@ -1,4 +1,5 @@
 #include "app/ui/DocumentManager.h"
+#include "app/ui/PathText.h"
 
 #include "app/ui/ShellPrompts.h"
 #include "app/ui/TextChildFrame.h"
@@ -71,17 +72,18 @@ CTextDoc *CDocumentManager::openDocument(const QString &rawPath)
     }
     // Folders and devices are refused before anything reads them (a pipe would block for ever).
     struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const std::string native = pathBytes(path);
+    if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         const QString text = S_ISDIR(st.st_mode)
-                                 ? QStringLiteral("\"%1\" is a folder, not a file.").arg(path)
-                                 : QStringLiteral("\"%1\" is not a regular file (a device, pipe or socket).").arg(path);
+                                 ? QStringLiteral("\"%1\" is a folder, not a file.").arg(displayPath(native))
+                                 : QStringLiteral("\"%1\" is not a regular file (a device, pipe or socket).")
+                                       .arg(displayPath(native));
         m_prompts.ask(text, CShellPrompts::Icon::Exclamation, CShellPrompts::Ok);
         return nullptr;
     }
     auto entry = std::make_unique<Entry>();
     entry->doc = makeDocument();
-    if (!entry->doc->openDocument(native.toStdString(), m_prompts))
+    if (!entry->doc->openDocument(native, m_prompts))
         return nullptr;
     CTextDoc *doc = entry->doc.get();
     m_entries.push_back(std::move(entry));
@@ -180,7 +182,7 @@ std::vector<CTextDoc *> CDocumentManager::documents() const
 
 CTextDoc *CDocumentManager::findDocument(const QString &path) const
 {
-    const std::string wanted = QFile::encodeName(path).toStdString();
+    const std::string wanted = pathBytes(path);
     for (const auto &e : m_entries)
         if (!e->doc->pathName().empty() && e->doc->pathName() == wanted)
             return e->doc.get();
@@ -217,8 +219,8 @@ bool CDocumentManager::saveModified(CTextDoc &doc)
 {
     if (!doc.isModified())
         return true;
-    const QString name = doc.pathName().empty() ? QString::fromStdString(doc.name())
-                                                : QFile::decodeName(QByteArray::fromStdString(doc.pathName()));
+    const QString name =
+        doc.pathName().empty() ? QString::fromStdString(doc.name()) : displayPath(doc.pathName());
     const int answer = m_prompts.ask(QStringLiteral("Save changes to %1?").arg(name), CShellPrompts::Icon::Exclamation,
                                      CShellPrompts::Yes | CShellPrompts::No | CShellPrompts::Cancel);
     if (answer == CShellPrompts::Cancel)
@@ -235,14 +237,13 @@ bool CDocumentManager::save(CTextDoc &doc)
     const std::string path = doc.pathName();
     if (!doc.saveDocument(path, m_prompts))
         return false;
-    Q_EMIT documentSaved(&doc, QFile::decodeName(QByteArray::fromStdString(path)));
+    Q_EMIT documentSaved(&doc, pathText(path));
     return true;
 }
 
 bool CDocumentManager::saveAs(CTextDoc &doc, bool replace)
 {
-    QString path = QFile::decodeName(
-        QByteArray::fromStdString(doc.proposedSaveAsName(replace, QFile::encodeName(QDir::currentPath()).toStdString())));
+    QString path = pathText(doc.proposedSaveAsName(replace, pathBytes(QDir::currentPath())));
     int format = doc.format();
     if (!m_prompts.saveAs(path, format))
         return false;
@@ -252,7 +253,7 @@ bool CDocumentManager::saveAs(CTextDoc &doc, bool replace)
                       CShellPrompts::Ok);
         return false;
     }
-    if (!doc.saveAs(QFile::encodeName(path).toStdString(), format, replace, m_prompts))
+    if (!doc.saveAs(pathBytes(path), format, replace, m_prompts))
         return false;
     renumberFrames(doc);
     Q_EMIT documentSaved(&doc, path);

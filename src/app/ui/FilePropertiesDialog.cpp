@@ -1,5 +1,6 @@
 #include "app/ui/FilePropertiesDialog.h"
 
+#include "app/ui/PathText.h"
 #include "document/FileProperties.h"
 #include "document/TextDoc.h"
 #include "document/TextCounts.h"
@@ -33,12 +34,12 @@ QString formatName(std::int32_t format)
 
 QString CFilePropertiesDialog::modifiedText(const QString &path, const CTextDoc *doc)
 {
-    return QString::fromStdString(CFileProperties::describe(QFile::encodeName(path).toStdString(), doc).lastModified);
+    return QString::fromStdString(CFileProperties::describe(pathBytes(path), doc).lastModified);
 }
 
 QString CFilePropertiesDialog::sizeText(const QString &path, const CTextDoc *doc)
 {
-    return QString::fromStdString(CFileProperties::describe(QFile::encodeName(path).toStdString(), doc).size);
+    return QString::fromStdString(CFileProperties::describe(pathBytes(path), doc).size);
 }
 
 CFilePropertiesDialog::CFilePropertiesDialog(const QString &path, CTextDoc *doc, const LanguageChoices &languages,
@@ -51,7 +52,9 @@ CFilePropertiesDialog::CFilePropertiesDialog(const QString &path, CTextDoc *doc,
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     // A read-only line shows a path of any length whole (scrolling, selectable), where a wrapped
     // label in a form is cut to its first line.
-    auto *pathField = new QLineEdit(path.isEmpty() ? QString::fromStdString(doc ? doc->name() : std::string()) : path, this);
+    auto *pathField = new QLineEdit(path.isEmpty() ? QString::fromStdString(doc ? doc->name() : std::string())
+                                                   : displayPath(pathBytes(path)),
+                                    this);
     pathField->setReadOnly(true);
     pathField->setFrame(false);
     pathField->setCursorPosition(0);
@@ -142,7 +145,7 @@ bool CFilePropertiesDialog::apply()
 
 bool CFilePropertiesDialog::showFor(CTextDoc &doc, const LanguageChoices &languages, QWidget *parent)
 {
-    CFilePropertiesDialog dialog(QFile::decodeName(QByteArray::fromStdString(doc.pathName())), &doc, languages, parent);
+    CFilePropertiesDialog dialog(pathText(doc.pathName()), &doc, languages, parent);
     return dialog.exec() == QDialog::Accepted && dialog.apply();
 }
 

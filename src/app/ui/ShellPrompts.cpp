@@ -1,5 +1,7 @@
 #include "app/ui/ShellPrompts.h"
 
+#include "base/FileNames.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -10,20 +12,31 @@
 
 namespace zephyrum {
 
+namespace {
+
+// The documents' messages quote file names, which need not be UTF-8: stray bytes are shown the
+// way the text view shows them, not as replacement characters.
+QString shown(const std::string &text)
+{
+    return QString::fromStdString(fileNameForDisplay(text));
+}
+
+} // namespace
+
 bool CShellPrompts::askYesNo(const std::string &text, bool defaultNo)
 {
-    return ask(QString::fromStdString(text), Icon::Question, Yes | No, defaultNo ? No : Yes) == Yes;
+    return ask(shown(text), Icon::Question, Yes | No, defaultNo ? No : Yes) == Yes;
 }
 
 void CShellPrompts::message(const std::string &text, Icon icon)
 {
-    ask(QString::fromStdString(text), icon, Ok);
+    ask(shown(text), icon, Ok);
 }
 
 void CShellPrompts::status(const std::string &text)
 {
     if (m_status)
-        m_status(QString::fromStdString(text));
+        m_status(shown(text));
 }
 
 void CShellPrompts::refuse()

@@ -1,4 +1,5 @@
 #include "app/ui/TextChildFrame.h"
+#include "app/ui/PathText.h"
 
 #include "document/Hint.h"
 #include "document/TextDoc.h"
@@ -49,7 +50,7 @@ CTextChildFrame::~CTextChildFrame()
 void CTextChildFrame::updateTitle(int number)
 {
     m_number = number;
-    QString title = QString::fromStdString(m_doc.title());
+    QString title = displayPath(m_doc.title());
     if (number > 0) {
         // "name:2 *": the window number goes before the modified mark.
         const bool marked = title.endsWith(QLatin1String(" *"));

@@ -1,3 +1,4 @@
+#include "app/ui/PathText.h"
 #include "app/ui/WindowsDialog.h"
 
 #include "base/RegKey.h"
@@ -118,10 +119,10 @@ void CWindowsDialog::fill()
     for (CTextDoc *doc : m_docs.documents()) {
         for (CTextChildFrame *frame : m_docs.framesOf(*doc)) {
             ++number;
-            const QString path = QFile::decodeName(QByteArray::fromStdString(doc->pathName()));
+            const QString path = pathText(doc->pathName());
             auto *item = new QTreeWidgetItem(m_list);
             item->setText(0, frame->windowTitle());
-            item->setText(1, path);
+            item->setText(1, displayPath(doc->pathName()));
             // The file type as the desktop names it ("C source code"), like the shell's type name.
             item->setText(2, mimeTypes.mimeTypeForFile(path.isEmpty() ? QStringLiteral("untitled.txt") : path).comment());
             item->setText(3, QString::number(number));
@@ -163,7 +164,7 @@ void CWindowsDialog::saveSelected()
         if (!m_docs.save(frame->document()))
             continue;
         item->setText(0, frame->windowTitle());
-        item->setText(1, QFile::decodeName(QByteArray::fromStdString(frame->document().pathName())));
+        item->setText(1, displayPath(frame->document().pathName()));
     }
 }
 

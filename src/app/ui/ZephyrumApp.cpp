@@ -1,4 +1,5 @@
 #include "app/ui/ZephyrumApp.h"
+#include "app/ui/PathText.h"
 
 #include "printing/PageSetup.h"
 
@@ -33,15 +34,16 @@ std::string regPath(const char *sub)
     return std::string(kRegistryBase) + sub;
 }
 
-QString fromNative(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-// The long, absolute form of a file name as given on a command line.
+// The long, absolute form of a file name as given on a command line, worked out on its bytes.
 QString expandPath(const std::string &name)
 {
-    return QDir::cleanPath(QFileInfo(fromNative(name)).absoluteFilePath());
+    std::error_code ec;
+    std::string full = std::filesystem::absolute(name, ec).lexically_normal().string();
+    if (ec)
+        full = name;
+    while (full.size() > 1 && full.back() == '/')
+        full.pop_back();
+    return pathText(full);
 }
 
 } // namespace
@@ -131,7 +133,7 @@ bool CZephyrumApp::closeRequest()
     if (!project.isEmpty()) {
         CRegKey key;
         if (key.Open(HKEY_CURRENT_USER, regPath("\\Workspaces"), KEY_ALL_ACCESS))
-            key.SetString("Last project", QFile::encodeName(project).toStdString());
+            key.SetString("Last project", pathBytes(project));
     } else if (saveWorkspace && !saveWorkspace(QStringLiteral("Workspace"))) {
         return false;
     }

@@ -50,8 +50,9 @@ public:
     explicit CZephyrumApp(std::unique_ptr<CShellPrompts> prompts = nullptr, QObject *parent = nullptr);
     ~CZephyrumApp() override;
 
-    // Runs start-up with the words after the program name. False: end at once with exitCode().
-    bool startup(const QStringList &args);
+    // Runs start-up with the words after the program name, as the bytes the system gave (a file
+    // name need not be UTF-8). False: end at once with exitCode().
+    bool startup(const std::vector<std::string> &args);
     int exitCode() const { return m_exitCode; }
     // The exit steps: saves and frees in order.
     void exit();
@@ -109,7 +110,7 @@ Q_SIGNALS:
 private:
     // The start-up steps (AppStartup.cpp); those returning bool end start-up (with exitCode())
     // on false.
-    bool readCommandLine(const QStringList &args);
+    bool readCommandLine(const std::vector<std::string> &args);
     bool unregisterAutomation();
     void loadPreferences();
     bool handOverOrListen();

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace zephyrum;
 
@@ -17,7 +19,7 @@ int main(int argc, char **argv)
             !strcasecmp(argv[i], "-version")) {
             QCoreApplication core(argc, argv);
             zephyrum::CZephyrumApp app;
-            app.startup(QCoreApplication::arguments().mid(1));
+            app.startup(std::vector<std::string>(argv + 1, argv + argc));
             return app.exitCode();
         }
     }
@@ -37,7 +39,9 @@ int main(int argc, char **argv)
     int code = 0;
     {
         zephyrum::CZephyrumApp app;
-        if (!app.startup(QApplication::arguments().mid(1)))
+        // The words as the system gave them (QApplication has taken out its own options): a file
+        // name that is not UTF-8 must reach the document unchanged.
+        if (!app.startup(std::vector<std::string>(argv + 1, argv + argc)))
             return app.exitCode();
         QObject::connect(&qapp, &QApplication::lastWindowClosed, &qapp, &QApplication::quit);
         code = QApplication::exec();

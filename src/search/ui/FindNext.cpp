@@ -94,7 +94,7 @@ void showCaretLineAbove(CTextView &view, const QWidget &dialog)
     if ((line >= first && line < first + band) || band < 2)
         return;
     const int top = std::max(0, line - band + 2);
-    view.scrollTo(view.scrollPosition().x, top * lineHeight);
+    view.scrollTo(view.scrollPosition().x, std::int64_t(top) * lineHeight);
     view.viewport()->repaint();
 }
 

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "app/CommandLine.h"
 #include "base/RegKey.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
@@ -37,6 +38,15 @@ protected:
         doc.insertText(pos, text);
     }
     bool run(int id) { return m_app->commands().run(id); }
+    // The first entry of the recent-file list as the settings store keeps it.
+    static std::string storedRecentFile()
+    {
+        CRegKey key;
+        std::string value;
+        EXPECT_TRUE(key.Open(HKEY_CURRENT_USER, "Software\\Quintelle\\Zephyrum\\Recent File List", KEY_READ));
+        EXPECT_TRUE(key.GetString("File1", value));
+        return value;
+    }
 };
 
 } // namespace
@@ -58,7 +68,7 @@ TEST_F(App, OpensTheCommandLineFilesAndSurvivesBadOnes)
     file("b.py", "b = 1\r\n");
     const QString folder = QString::fromStdString(m_work.path().string());
     m_prompts->answers = {ScriptedPrompts::No}; // do not create missing.txt
-    ASSERT_TRUE(m_app->startup({"a.c", "b.py", "missing.txt", folder, "a.c"}));
+    ASSERT_TRUE(m_app->startup({"a.c", "b.py", "missing.txt", m_work.path().string(), "a.c"}));
     EXPECT_EQ(openPaths(), (std::vector<std::string>{m_work.file("a.c"), m_work.file("b.py")}));
     ASSERT_EQ(m_prompts->asked.size(), 2u);
     EXPECT_EQ(m_prompts->asked[0].text,
@@ -245,11 +255,7 @@ TEST_F(App, RecentFilesAreStoredAndShownInTheMenu)
     ASSERT_TRUE(m_app->mainFrame()->close());
     m_app.reset();
 
-    CRegKey key;
-    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, "Software\\Quintelle\\Zephyrum\\Recent File List", KEY_READ));
-    std::string value;
-    ASSERT_TRUE(key.GetString("File1", value));
-    EXPECT_EQ(value, m_work.file("a.txt"));
+    EXPECT_EQ(storedRecentFile(), m_work.file("a.txt"));
 
     // A recent file that vanished is dropped from the list when chosen.
     std::filesystem::remove(m_work.file("a.txt"));
@@ -260,6 +266,36 @@ TEST_F(App, RecentFilesAreStoredAndShownInTheMenu)
     ASSERT_EQ(m_app->recentFiles()->entries().size(), 1u);
     run(cmd::FileMruFirst);
     EXPECT_TRUE(m_app->recentFiles()->entries().empty());
+}
+
+TEST_F(App, ANameThatIsNotUtf8KeepsItsBytesEverywhere)
+{
+    const std::string name = "caf\xE9.txt"; // Latin-1, as an old archive leaves it
+    const std::string path = m_work.file(name);
+    file(name.c_str(), "x\n");
+    ASSERT_TRUE(m_app->startup({name}));
+    EXPECT_TRUE(m_prompts->asked.empty()); // not "does not exist, create it?"
+    EXPECT_EQ(openPaths(), std::vector<std::string>{path});
+    EXPECT_EQ(m_app->mainFrame()->windowTitle(), QStringLiteral("Zephyrum - caf\u00E9.txt"));
+    EXPECT_TRUE(m_app->mainFrame()->message().startsWith(
+        QStringLiteral("Read \"%1\"").arg(QString::fromStdString(m_work.file("caf\u00E9.txt")))))
+        << m_app->mainFrame()->message().toStdString();
+    EXPECT_EQ(m_app->recentFiles()->entries().front(), path);
+
+    // Handed over by a second start: the same document, not a new one.
+    CCommandLineInfo again = parseCommandLine({name});
+    ASSERT_TRUE(m_app->receiveHandOver(
+        QByteArray::fromStdString(buildHandOverText("zephyrum", again, m_work.path().string()))));
+    EXPECT_EQ(openPaths(), std::vector<std::string>{path});
+    ASSERT_TRUE(m_app->mainFrame()->close());
+    m_app.reset();
+
+    // Stored in the settings and opened again from the recent-file list.
+    EXPECT_EQ(storedRecentFile(), path);
+    m_app = std::make_unique<CZephyrumApp>(std::make_unique<ScriptedPrompts>());
+    ASSERT_TRUE(m_app->startup({}));
+    run(cmd::FileMruFirst);
+    EXPECT_EQ(openPaths(), std::vector<std::string>{path});
 }
 
 TEST_F(App, ActivationFromAnotherApplicationChecksFilesOnce)
