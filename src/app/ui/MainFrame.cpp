@@ -31,6 +31,14 @@ bool isInside(const QWidget *widget, const QWidget *container)
     return false;
 }
 
+QMdiSubWindow *childOf(QWidget *widget, const QMdiArea *mdi)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *child = qobject_cast<QMdiSubWindow *>(w); child && child->mdiArea() == mdi)
+            return child;
+    return nullptr;
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
@@ -66,12 +74,18 @@ CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
     applyTabSettings(m_tabs);
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *child) {
-        updateTitle();
-        Q_EMIT activeChildChanged(child);
+        // Null comes with the main window's deactivation: the user's window stays the active one.
+        if (child)
+            m_activeChild = child;
+        syncActiveChild();
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!now || now->window() != this)
             return; // leaving the window (or a dialog) keeps the memory
+        if (QMdiSubWindow *child = childOf(now, m_mdi); child && child != m_activeChild) {
+            m_activeChild = child;
+            syncActiveChild();
+        }
         if (isInside(now, m_workspacePane))
             m_focusPane = FocusPane::Workspace;
         else if (isInside(now, m_outputPane))
@@ -90,6 +104,48 @@ CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
 CMainFrame::~CMainFrame()
 {
     m_registry.setTargetChain({});
+}
+
+QMdiSubWindow *CMainFrame::activeChild() const
+{
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+    if (m_activeChild && children.contains(m_activeChild.data()))
+        return m_activeChild;
+    // The active window closed: the one used before it takes over.
+    return children.isEmpty() ? nullptr : children.last();
+}
+
+void CMainFrame::activateChild(QMdiSubWindow *child)
+{
+    if (!child || child->mdiArea() != m_mdi)
+        return;
+    m_activeChild = child;
+    m_mdi->setActiveSubWindow(child);
+    if (m_mdi->currentSubWindow() != child) {
+        // The MDI area refuses to activate while the main window is inactive; show it anyway.
+        if (m_mdi->viewMode() == QMdiArea::TabbedView) {
+            if (QTabBar *bar = m_mdi->findChild<QTabBar *>(); bar) {
+                const int index = m_mdi->subWindowList().indexOf(child);
+                if (index >= 0 && index < bar->count())
+                    bar->setCurrentIndex(index);
+            }
+        }
+        child->raise();
+    }
+    if (child->widget())
+        child->widget()->setFocus();
+    syncActiveChild();
+}
+
+void CMainFrame::syncActiveChild()
+{
+    QMdiSubWindow *child = activeChild();
+    m_activeChild = child;
+    updateTitle();
+    if (child != m_reportedChild.data()) {
+        m_reportedChild = child;
+        Q_EMIT activeChildChanged(child);
+    }
 }
 
 void CMainFrame::createStatusBar()
@@ -137,7 +193,7 @@ void CMainFrame::showPane(QDockWidget *pane, bool show)
             pane->widget()->setFocus();
     } else {
         // The focus must not stay in a hidden pane: give it to the document window or the frame.
-        if (QMdiSubWindow *child = m_mdi->currentSubWindow(); child && child->widget())
+        if (QMdiSubWindow *child = activeChild(); child && child->widget())
             child->widget()->setFocus();
         else
             setFocus();
@@ -263,11 +319,11 @@ void CMainFrame::fillWindowMenu(QMenu *menu)
         const QString number = n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n);
         QAction *a = menu->addAction(number + child->windowTitle());
         a->setCheckable(true);
-        a->setChecked(child == m_mdi->currentSubWindow());
+        a->setChecked(child == activeChild());
         QPointer<QMdiSubWindow> target(child);
         connect(a, &QAction::triggered, this, [this, target] {
             if (target)
-                m_mdi->setActiveSubWindow(target);
+                activateChild(target);
         });
         m_windowListActions.append(a);
         ++n;
@@ -338,7 +394,7 @@ void CMainFrame::updateTitle()
     QString title = QStringLiteral("Zephyrum");
     if (!m_projectName.isEmpty())
         title = QStringLiteral("%1 <%2>").arg(title, m_projectName);
-    if (QMdiSubWindow *child = m_mdi->currentSubWindow())
+    if (QMdiSubWindow *child = activeChild())
         title += QStringLiteral(" - ") + child->windowTitle();
     setWindowTitle(title);
 }
@@ -405,7 +461,7 @@ std::vector<CCommandTarget *> CMainFrame::commandTargets() const
     if (focus && focus->window() == this)
         addChain(focus);
     // The active document window always takes part, even while a pane has the focus.
-    if (QMdiSubWindow *child = m_mdi->currentSubWindow()) {
+    if (QMdiSubWindow *child = activeChild()) {
         if (child->widget())
             addChain(child->widget());
         addChain(child);

@@ -40,6 +40,14 @@ public:
     QDockWidget *workspacePane() const { return m_workspacePane; }
     QDockWidget *outputPane() const { return m_outputPane; }
 
+    // The document window the user works in. It follows the sub-window the user last activated,
+    // not the activation of the main window: a window manager deactivates the MDI area's current
+    // sub-window whenever the main window loses the focus, and may hand the activation back late
+    // or not at all. Null only when no document window is open.
+    QMdiSubWindow *activeChild() const;
+    // Makes the window the active one and shows it, whether or not the main window is active.
+    void activateChild(QMdiSubWindow *child);
+
     // Status bar.
     void setMessage(const QString &text);
     QString message() const;
@@ -83,6 +91,8 @@ public:
     void rebuildMenus();
 
 public Q_SLOTS:
+    // A document window opened or closed: the active one may have changed.
+    void syncActiveChild();
     // The application became active coming from another application.
     void onApplicationActivated();
 
@@ -119,6 +129,8 @@ private:
     FocusPane m_focusPane = FocusPane::None;
     std::function<bool()> m_closeRequest;
     bool m_wasActive = false;
+    QPointer<QMdiSubWindow> m_activeChild;
+    QPointer<QMdiSubWindow> m_reportedChild; // the last one announced by activeChildChanged
 };
 
 } // namespace zephyrum

@@ -232,12 +232,12 @@ void CZephyrumApp::connectView(CTextChildFrame *frame)
     // Each window keeps its view's last position and mode for when it becomes active again.
     connect(view, &CTextView::positionChanged, frame, [frame, main](const QString &text) {
         frame->setProperty("zephyrumPosition", text);
-        if (main->mdiArea()->currentSubWindow() == frame)
+        if (main->activeChild() == frame)
             main->setPositionText(text);
     });
     connect(view, &CTextView::overwriteChanged, frame, [frame, main](const QString &text) {
         frame->setProperty("zephyrumOverwrite", text);
-        if (main->mdiArea()->currentSubWindow() == frame)
+        if (main->activeChild() == frame)
             main->setOverwriteText(text);
     });
     connect(view, &CTextView::statusMessage, main, &CMainFrame::setMessage);

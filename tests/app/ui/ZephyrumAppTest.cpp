@@ -6,11 +6,13 @@
 #include "app/ui/DocumentManager.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TextChildFrame.h"
+#include "view/TextView.h"
 #include "document/TextDoc.h"
 #include "preferences/EditorContext.h"
 #include "syntax/LanguageMgr.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -318,4 +320,35 @@ TEST_F(App, ABrokenSettingsFileLeavesTheDefaults)
     ASSERT_TRUE(m_app->startup({"a.txt"}));
     EXPECT_EQ(m_app->context().preferences().mrus, 4u);
     EXPECT_EQ(m_app->documents().documents().size(), 1u);
+}
+
+TEST_F(App, TheActiveDocumentSurvivesTheMainWindowLosingAndRegainingActivation)
+{
+    file("a.txt", "a\n");
+    ASSERT_TRUE(m_app->startup({"a.txt"}));
+    CMainFrame &frame = *m_app->mainFrame();
+    QApplication::setActiveWindow(&frame);
+    CTextChildFrame *child = m_app->documents().activeFrame();
+    ASSERT_NE(child, nullptr);
+
+    // A window manager hands the activation to another window and back.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_app->documents().activeFrame(), child) << "deactivated, the document stays the active one";
+    QApplication::setActiveWindow(&frame);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_app->documents().activeFrame(), child);
+
+    // The user types: the title, the position pane and Ctrl+S all follow the document.
+    child->view()->setFocus();
+    QTest::keyClicks(child->view(), "xy");
+    EXPECT_EQ(frame.windowTitle().toStdString(), "Zephyrum - a.txt *");
+    EXPECT_EQ(frame.positionPane()->text().toStdString(), "Ln 1/1, Col 3");
+    m_app->commands().updateAll();
+    EXPECT_TRUE(m_app->commands().action(cmd::FileSave)->isEnabled());
+    EXPECT_TRUE(m_app->commands().action(cmd::FileProperties)->isEnabled());
+    QTest::keyClick(child->view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ztest::readFile(m_work.file("a.txt")), "xya\n");
 }
