@@ -52,6 +52,34 @@ std::shared_ptr<const CRegexSubject> CTextDoc::searchText() const
     return m_searchText;
 }
 
+namespace {
+
+// Enough for any gap between two actions of an undo history; a history that falls further behind
+// forgets what it recorded.
+constexpr std::size_t kKeptChanges = 1 << 16;
+
+} // namespace
+
+const CTextChange *CTextDoc::change(ChangeSerial serial) const
+{
+    if (serial < m_changeBase || serial >= changeSerial())
+        return nullptr;
+    return &m_changes[serial - m_changeBase];
+}
+
+void CTextDoc::noteChange(const CTextChange &change)
+{
+    if (!m_editOpen)
+        m_openEditSerial = changeSerial();
+    m_changes.push_back(change);
+    if (m_changes.size() > kKeptChanges) {
+        m_changes.pop_front();
+        ++m_changeBase;
+        if (m_openEditSerial < m_changeBase)
+            m_openEditSerial = m_changeBase;
+    }
+}
+
 void CTextDoc::noteEdit()
 {
     m_searchText.reset();
@@ -88,20 +116,26 @@ void CTextDoc::markSavePoint()
 void CTextDoc::insertChar(char ch, std::int32_t line, std::int32_t col)
 {
     m_lines.insertChar(ch, line, col);
+    noteChange({{line, col}, {line, col}, {line, col + 1}});
     updateAllViews(CHint(HintLineChanged, line, col, 0));
     noteEdit();
 }
 
 void CTextDoc::overwriteChar(char ch, std::int32_t line, std::int32_t col)
 {
+    const std::int32_t replaced = col < m_lines.length(line) ? 1 : 0;
     m_lines.overwriteChar(ch, line, col);
+    noteChange({{line, col}, {line, col + replaced}, {line, col + 1}});
     updateAllViews(CHint(HintLineChanged, line, col, 0));
     noteEdit();
 }
 
 char CTextDoc::deleteChar(std::int32_t line, std::int32_t col)
 {
+    const bool inLine = col < m_lines.length(line);
     char removed = m_lines.deleteChar(line, col);
+    if (inLine)
+        noteChange({{line, col}, {line, col + 1}, {line, col}});
     updateAllViews(CHint(HintCharDeleted, line, col, m_lines.length(line)));
     noteEdit();
     return removed;
@@ -109,7 +143,9 @@ char CTextDoc::deleteChar(std::int32_t line, std::int32_t col)
 
 void CTextDoc::joinLines(std::int32_t line)
 {
+    const CTextPos end{line, m_lines.length(line)};
     m_lines.joinLine(line);
+    noteChange({end, {line + 1, 0}, end});
     updateAllViews(CHint(HintLinesChanged, line, 0, 0));
     noteEdit();
 }
@@ -119,6 +155,7 @@ void CTextDoc::splitLine(std::int32_t line, std::int32_t col)
     if (m_lines.lineCount() == 0)
         line = col = 0;
     m_lines.splitLine(line, col);
+    noteChange({{line, col}, {line, col}, {line + 1, 0}});
     updateAllViews(CHint(HintLinesChanged, line, 0, 0));
     noteEdit();
 }
@@ -127,9 +164,11 @@ bool CTextDoc::insertText(CTextPos &pos, std::string_view text, bool updateViews
 {
     if (m_lines.lineCount() == 0)
         pos = {0, 0};
+    const CTextPos start = pos;
     const std::int32_t startLine = pos.line;
     if (!m_lines.insertText(pos, text))
         return false;
+    noteChange({start, start, pos});
     if (updateViews)
         updateAllViews(CHint(pos.line == startLine ? HintLineChanged : HintLinesChanged, startLine, 0, 0));
     noteEdit();
@@ -142,6 +181,7 @@ void CTextDoc::deleteRange(CTextRange range, bool updateViews)
     if (range.empty())
         return;
     m_lines.deleteRange(range);
+    noteChange({range.start, range.end, range.start});
     if (updateViews) {
         const bool oneLine = range.start.line == range.end.line;
         updateAllViews(CHint(oneLine ? HintDeletedInLine : HintMultiLineDeleted, range.start.line,
@@ -153,6 +193,7 @@ void CTextDoc::deleteRange(CTextRange range, bool updateViews)
 void CTextDoc::deleteContents()
 {
     m_lines.clear();
+    noteChange({{}, {}, {}, true});
     noteEdit();
 }
 
@@ -194,6 +235,8 @@ void CTextDoc::beforeUpdate(const CHint &hint)
 void CTextDoc::takeLoadedText(CLineArray &&lines, std::int32_t format)
 {
     m_lines = std::move(lines);
+    m_editOpen = false;
+    noteChange({{}, {}, {}, true});
     m_searchText.reset();
     m_format = format;
     // A text no undo history knows: a fresh state, which is the save point.
