@@ -240,6 +240,7 @@ void CZephyrumApp::connectView(CTextChildFrame *frame)
         if (main->activeChild() == frame)
             main->setOverwriteText(text);
     });
+    view->setKeyCommands([this](const QKeySequence &key) { return m_commands->commandForShortcut(key); });
     connect(view, &CTextView::statusMessage, main, &CMainFrame::setMessage);
     connect(view, &CTextView::openHeaderRequested, this, [this] { m_commands->run(cmd::FileOpenAssociated); });
     connect(view, &CTextView::propertiesRequested, this, [this] { m_commands->run(cmd::FileProperties); });
