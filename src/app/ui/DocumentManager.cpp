@@ -109,8 +109,15 @@ CTextChildFrame *CDocumentManager::createFrame(CTextDoc &doc)
     m_frame.mdiArea()->addSubWindow(frame);
     Q_EMIT frameCreated(frame);
     renumberFrames(doc);
-    frame->showMaximized();
-    m_frame.activateChild(frame);
+    if (m_frame.inWindowBatch()) {
+        // Activating every window of a batch costs the MDI area a pass over all of them: the
+        // last one is activated when the batch ends.
+        frame->show();
+        m_frame.setActiveChildQuietly(frame);
+    } else {
+        frame->showMaximized();
+        m_frame.activateChild(frame);
+    }
     Q_EMIT windowsChanged();
     return frame;
 }

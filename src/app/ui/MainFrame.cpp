@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -370,16 +371,64 @@ void CMainFrame::applyTabSettings(const TabSettings &settings)
     static const QTabWidget::TabPosition positions[] = {QTabWidget::North, QTabWidget::West, QTabWidget::South,
                                                         QTabWidget::East};
     m_mdi->setViewMode(QMdiArea::TabbedView);
-    m_mdi->setTabsClosable(true);
+    // Tabs close with the middle button: the tab bar's own close buttons are laid out again for
+    // every tab added, which makes opening many files quadratic.
+    m_mdi->setTabsClosable(false);
     m_mdi->setTabsMovable(true);
     m_mdi->setTabShape(QTabWidget::Rounded);
     m_mdi->setTabPosition(positions[settings.location >= 0 && settings.location <= 3 ? settings.location : 0]);
     // Qt's tab bar has one row: "multiline" shows every tab at once with shortened names instead of
     // scrolling through them.
-    if (QTabBar *bar = m_mdi->findChild<QTabBar *>()) {
+    if (QTabBar *bar = documentTabBar()) {
+        bar->removeEventFilter(this);
+        bar->installEventFilter(this);
         bar->setUsesScrollButtons(!settings.multiline);
         bar->setElideMode(settings.multiline ? Qt::ElideMiddle : Qt::ElideNone);
         bar->setExpanding(false);
+    }
+}
+
+QTabBar *CMainFrame::documentTabBar() const
+{
+    return m_mdi->viewMode() == QMdiArea::TabbedView ? m_mdi->findChild<QTabBar *>() : nullptr;
+}
+
+bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && watched == documentTabBar()) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int index = documentTabBar()->tabAt(mouse->position().toPoint());
+        const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+        if (mouse->button() == Qt::MiddleButton && index >= 0 && index < children.size()) {
+            children[index]->close();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::setActiveChildQuietly(QMdiSubWindow *child)
+{
+    m_activeChild = child;
+}
+
+void CMainFrame::beginWindowBatch()
+{
+    // A hidden tab bar only notes that its layout is out of date when a tab is added.
+    if (m_batchDepth++ == 0)
+        if (QTabBar *bar = documentTabBar())
+            bar->setVisible(false);
+}
+
+void CMainFrame::endWindowBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    if (QTabBar *bar = documentTabBar())
+        bar->setVisible(true);
+    if (QMdiSubWindow *child = activeChild()) {
+        child->showMaximized();
+        activateChild(child);
     }
 }
 

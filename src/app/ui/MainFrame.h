@@ -13,6 +13,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QTabBar;
 class QToolBar;
 
 namespace zephyrum {
@@ -47,6 +48,14 @@ public:
     QMdiSubWindow *activeChild() const;
     // Makes the window the active one and shows it, whether or not the main window is active.
     void activateChild(QMdiSubWindow *child);
+
+    // Many windows opened at once: the document tabs are laid out once, when the last batch ends,
+    // instead of once per window.
+    void beginWindowBatch();
+    void endWindowBatch();
+    bool inWindowBatch() const { return m_batchDepth > 0; }
+    // Notes the window as the active one without activating it yet (within a batch).
+    void setActiveChildQuietly(QMdiSubWindow *child);
 
     // Status bar.
     void setMessage(const QString &text);
@@ -111,6 +120,8 @@ private:
     void fillWindowMenu(QMenu *menu);
     QMenu *menuFor(const QString &path, QHash<QString, QMenu *> &menus);
     void restoreRememberedFocus();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QTabBar *documentTabBar() const;
 
     CCommandRegistry &m_registry;
     QMdiArea *m_mdi;
@@ -131,6 +142,7 @@ private:
     bool m_wasActive = false;
     QPointer<QMdiSubWindow> m_activeChild;
     QPointer<QMdiSubWindow> m_reportedChild; // the last one announced by activeChildChanged
+    int m_batchDepth = 0;
 };
 
 } // namespace zephyrum

@@ -73,9 +73,13 @@ bool CZephyrumApp::shellCommand(const CCommandLineInfo &info)
     case ShellCommand::FileOpen: {
         // Every file named is tried; the step fails only when none of them opened.
         bool any = false;
+        if (m_frame)
+            m_frame->beginWindowBatch();
         for (const std::string &file : info.files)
             if (openDocumentFile(expandPath(file)))
                 any = true;
+        if (m_frame)
+            m_frame->endWindowBatch();
         return any;
     }
     }
