@@ -188,7 +188,10 @@ void CZephyrumApp::loadFtpProfiles()
 
 void CZephyrumApp::showMainFrame()
 {
+    // Showing the frame shows every document window the command line opened: as one batch.
+    m_frame->beginWindowBatch();
     m_frame->show();
+    m_frame->endWindowBatch();
     m_frame->updateTitle();
 }
 
