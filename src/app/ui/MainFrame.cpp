@@ -377,13 +377,14 @@ void CMainFrame::applyTabSettings(const TabSettings &settings)
     m_mdi->setTabsMovable(true);
     m_mdi->setTabShape(QTabWidget::Rounded);
     m_mdi->setTabPosition(positions[settings.location >= 0 && settings.location <= 3 ? settings.location : 0]);
-    // Qt's tab bar has one row: "multiline" shows every tab at once with shortened names instead of
-    // scrolling through them.
+    // Names stay whole and the row scrolls: shortened to "..." the labels (and their " *") could
+    // not be read once a few documents are open. Qt's tab bar has a single row, so "Multiline
+    // tabs" cannot wrap it yet.
     if (QTabBar *bar = documentTabBar()) {
         bar->removeEventFilter(this);
         bar->installEventFilter(this);
-        bar->setUsesScrollButtons(!settings.multiline);
-        bar->setElideMode(settings.multiline ? Qt::ElideMiddle : Qt::ElideNone);
+        bar->setUsesScrollButtons(true);
+        bar->setElideMode(Qt::ElideNone);
         bar->setExpanding(false);
     }
 }

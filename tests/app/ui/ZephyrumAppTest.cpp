@@ -352,3 +352,24 @@ TEST_F(App, TheActiveDocumentSurvivesTheMainWindowLosingAndRegainingActivation)
     QTest::keyClick(child->view(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ztest::readFile(m_work.file("a.txt")), "xya\n");
 }
+
+TEST_F(App, ManyDocumentTabsKeepTheirNamesAndScroll)
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string name = "document-" + std::to_string(i) + ".txt";
+        file(name.c_str(), "x\n");
+        names.append(QString::fromStdString(name));
+    }
+    ASSERT_TRUE(m_app->startup(names));
+    CMainFrame &frame = *m_app->mainFrame();
+    for (bool multiline : {true, false}) {
+        frame.applyTabSettings({true, multiline, 0});
+        QTabBar *bar = frame.mdiArea()->findChild<QTabBar *>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
+        EXPECT_TRUE(bar->usesScrollButtons());
+        ASSERT_EQ(bar->count(), 12);
+        EXPECT_EQ(bar->tabText(11).toStdString(), "document-12.txt");
+    }
+}
