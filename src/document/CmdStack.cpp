@@ -23,6 +23,12 @@ std::unique_ptr<CCmd> CCmdStack::pop()
     return cmd;
 }
 
+void CCmdStack::dropFrom(std::int32_t index)
+{
+    if (index >= 0 && index < count())
+        m_cmds.erase(m_cmds.begin() + index, m_cmds.end());
+}
+
 void CCmdStack::clear()
 {
     m_cmds.clear();

@@ -19,6 +19,10 @@ public:
     // The top command without taking it; null when empty.
     const CCmd *top() const { return m_cmds.empty() ? nullptr : m_cmds.front().get(); }
     void clear();
+    // The command `index` places below the top (0 = the top); null past the bottom.
+    CCmd *at(std::int32_t index) { return index >= 0 && index < count() ? m_cmds[std::size_t(index)].get() : nullptr; }
+    // Forgets that command and every older one (as the limit does, the counter stays).
+    void dropFrom(std::int32_t index);
 
     std::int32_t count() const { return static_cast<std::int32_t>(m_cmds.size()); }
     bool empty() const { return m_cmds.empty(); }

@@ -1,6 +1,7 @@
 #include "document/EditHistory.h"
 
 #include "document/BlockIndent.h"
+#include "document/ForeignChanges.h"
 #include "document/Hint.h"
 #include "document/Replacements.h"
 #include "document/TextDoc.h"
@@ -132,9 +133,41 @@ void CEditHistory::onHint(const CHint &hint, std::int32_t undoMax)
     case HintReloaded:
         m_undo.clear();
         m_redo.clear();
+        m_cutShort = false;
         break;
     default:
         break;
+    }
+}
+
+void CEditHistory::followChanges(const CTextDoc &doc, CTextDoc::ChangeSerial upTo)
+{
+    if (m_undo.empty() && m_redo.empty()) {
+        m_seen = upTo;
+        return;
+    }
+    for (; m_seen < upTo; ++m_seen) {
+        const CTextChange *seen = doc.change(m_seen);
+        if (!seen || seen->reset) {
+            m_cutShort = m_cutShort || (!seen && !m_undo.empty());
+            m_undo.clear();
+            m_redo.clear();
+            m_seen = upTo;
+            return;
+        }
+        // What was undone no longer fits a text someone else changed.
+        m_redo.clear();
+        CTextChange change = *seen;
+        for (std::int32_t i = 0; CCmd *cmd = m_undo.at(i); ++i)
+            if (!followChange(*cmd, change)) {
+                m_undo.dropFrom(i);
+                m_cutShort = true;
+                break;
+            }
+        if (m_undo.empty()) {
+            m_seen = upTo;
+            return;
+        }
     }
 }
 
@@ -142,11 +175,14 @@ void CEditHistory::record(CTextDoc &doc, std::unique_ptr<CCmd> cmd)
 {
     if (!cmd)
         return;
+    // The edit just made is this view's own; anything before it came from elsewhere.
+    followChanges(doc, doc.openEditSerial());
     const auto [before, after] = doc.closeEdit();
     cmd->stateBefore = before;
     cmd->stateAfter = after;
     m_redo.clear();
     m_undo.push(std::move(cmd));
+    m_seen = doc.changeSerial();
 }
 
 void CEditHistory::recordInsert(CTextDoc &doc, CTextPos start, CTextPos end, std::string inserted,
@@ -261,9 +297,13 @@ void CEditHistory::recordGroup(CTextDoc &doc, std::vector<CCmd> parts, CTextPos 
 
 bool CEditHistory::undo(CTextDoc &doc, CViewState &view, CUserPrompts &ui)
 {
+    followChanges(doc, doc.changeSerial());
     std::unique_ptr<CCmd> cmd = m_undo.pop();
-    if (!cmd)
+    if (!cmd) {
+        if (m_cutShort)
+            ui.status(kCutShort);
         return false;
+    }
     // Only when the text is exactly the state the command left can undoing it reach the state
     // before it; otherwise (edits from another view in between) the result is a new text.
     const bool exact = !doc.editOpen() && doc.stateId() == cmd->stateAfter;
@@ -277,14 +317,16 @@ bool CEditHistory::undo(CTextDoc &doc, CViewState &view, CUserPrompts &ui)
         doc.restoreState(cmd->stateBefore);
     else
         doc.closeEdit();
+    m_seen = doc.changeSerial();
     if (m_undo.empty())
-        ui.status("Undo complete");
+        ui.status(m_cutShort ? kCutShort : "Undo complete");
     m_redo.push(std::move(cmd));
     return true;
 }
 
 bool CEditHistory::redo(CTextDoc &doc, CViewState &view, CUserPrompts &ui)
 {
+    followChanges(doc, doc.changeSerial());
     std::unique_ptr<CCmd> cmd = m_redo.pop();
     if (!cmd)
         return false;
@@ -300,6 +342,7 @@ bool CEditHistory::redo(CTextDoc &doc, CViewState &view, CUserPrompts &ui)
     else
         doc.closeEdit();
     m_undo.push(std::move(cmd));
+    m_seen = doc.changeSerial();
     if (m_redo.empty())
         ui.status("Redo complete");
     return true;

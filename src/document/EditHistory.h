@@ -2,7 +2,10 @@
 // A view's undo and redo stacks with the operations that record edits and undo and redo them.
 // Every recording empties the redo stack; undo and redo act on the document through its edit
 // operations (so views repaint through the usual hints) and on the view's caret and selection.
+// Edits made meanwhile through other views of the document move the recorded commands with the
+// text; a command whose text another view changed ends the history there.
 #include "document/CmdStack.h"
+#include "document/TextDoc.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,9 +59,17 @@ public:
     // Redoes the newest undone command: "Redo complete" when none is left.
     bool redo(CTextDoc &doc, CViewState &view, CUserPrompts &ui);
 
+    // Shown when the undo history ends early because other views changed its text.
+    static constexpr const char *kCutShort = "Cannot undo further: the text was changed in another window";
+
 private:
+    // Follows the changes the document made from the last one seen up to `upTo` (not counting).
+    void followChanges(const CTextDoc &doc, CTextDoc::ChangeSerial upTo);
+
     CCmdStack m_undo;
     CCmdStack m_redo;
+    CTextDoc::ChangeSerial m_seen = 0;
+    bool m_cutShort = false; // the undo stack lost its older commands to other views' changes
 };
 
 } // namespace zephyrum

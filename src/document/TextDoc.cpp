@@ -62,6 +62,34 @@ std::shared_ptr<const CRegexSubject> CTextDoc::searchText() const
     return m_searchText;
 }
 
+namespace {
+
+// Enough for any gap between two actions of an undo history; a history that falls further behind
+// forgets what it recorded.
+constexpr std::size_t kKeptChanges = 1 << 16;
+
+} // namespace
+
+const CTextChange *CTextDoc::change(ChangeSerial serial) const
+{
+    if (serial < m_changeBase || serial >= changeSerial())
+        return nullptr;
+    return &m_changes[serial - m_changeBase];
+}
+
+void CTextDoc::noteChange(const CTextChange &change)
+{
+    if (!m_editOpen)
+        m_openEditSerial = changeSerial();
+    m_changes.push_back(change);
+    if (m_changes.size() > kKeptChanges) {
+        m_changes.pop_front();
+        ++m_changeBase;
+        if (m_openEditSerial < m_changeBase)
+            m_openEditSerial = m_changeBase;
+    }
+}
+
 void CTextDoc::noteEdit()
 {
     m_searchTextStale = true;
@@ -98,20 +126,26 @@ void CTextDoc::markSavePoint()
 void CTextDoc::insertChar(char ch, std::int32_t line, std::int32_t col)
 {
     m_lines.insertChar(ch, line, col);
+    noteChange({{line, col}, {line, col}, {line, col + 1}});
     updateAllViews(CHint(HintLineChanged, line, col, 0));
     noteEdit();
 }
 
 void CTextDoc::overwriteChar(char ch, std::int32_t line, std::int32_t col)
 {
+    const std::int32_t replaced = col < m_lines.length(line) ? 1 : 0;
     m_lines.overwriteChar(ch, line, col);
+    noteChange({{line, col}, {line, col + replaced}, {line, col + 1}});
     updateAllViews(CHint(HintLineChanged, line, col, 0));
     noteEdit();
 }
 
 char CTextDoc::deleteChar(std::int32_t line, std::int32_t col)
 {
+    const bool inLine = col < m_lines.length(line);
     char removed = m_lines.deleteChar(line, col);
+    if (inLine)
+        noteChange({{line, col}, {line, col + 1}, {line, col}});
     updateAllViews(CHint(HintCharDeleted, line, col, m_lines.length(line)));
     noteEdit();
     return removed;
@@ -119,7 +153,9 @@ char CTextDoc::deleteChar(std::int32_t line, std::int32_t col)
 
 void CTextDoc::joinLines(std::int32_t line)
 {
+    const CTextPos end{line, m_lines.length(line)};
     m_lines.joinLine(line);
+    noteChange({end, {line + 1, 0}, end});
     updateAllViews(CHint(HintLinesChanged, line, 0, 0));
     noteEdit();
 }
@@ -129,6 +165,7 @@ void CTextDoc::splitLine(std::int32_t line, std::int32_t col)
     if (m_lines.lineCount() == 0)
         line = col = 0;
     m_lines.splitLine(line, col);
+    noteChange({{line, col}, {line, col}, {line + 1, 0}});
     updateAllViews(CHint(HintLinesChanged, line, 0, 0));
     noteEdit();
 }
@@ -140,6 +177,7 @@ bool CTextDoc::insertText(CTextPos &pos, std::string_view text, bool updateViews
     const CTextPos start = pos;
     if (!m_lines.insertText(pos, text))
         return false;
+    noteChange({start, start, pos});
     // Within one line, the text before the insertion is untouched: views keep what they know of it.
     if (updateViews)
         updateAllViews(pos.line == start.line ? CHint(HintLineChanged, start.line, start.col, 0)
@@ -154,6 +192,7 @@ void CTextDoc::deleteRange(CTextRange range, bool updateViews)
     if (range.empty())
         return;
     m_lines.deleteRange(range);
+    noteChange({range.start, range.end, range.start});
     if (updateViews) {
         const bool oneLine = range.start.line == range.end.line;
         updateAllViews(CHint(oneLine ? HintDeletedInLine : HintMultiLineDeleted, range.start.line,
@@ -165,6 +204,7 @@ void CTextDoc::deleteRange(CTextRange range, bool updateViews)
 void CTextDoc::deleteContents()
 {
     m_lines.clear();
+    noteChange({{}, {}, {}, true});
     noteEdit();
 }
 
@@ -206,6 +246,8 @@ void CTextDoc::beforeUpdate(const CHint &hint)
 void CTextDoc::takeLoadedText(CLineArray &&lines, std::int32_t format)
 {
     m_lines = std::move(lines);
+    m_editOpen = false;
+    noteChange({{}, {}, {}, true});
     m_searchText.reset();
     m_searchTextStale = true;
     m_format = format;

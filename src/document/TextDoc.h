@@ -6,11 +6,13 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentOrigin.h"
 #include "document/LineArray.h"
+#include "document/TextChange.h"
 #include "document/TextFile.h"
 #include "document/TextFormat.h"
 #include "syntax/LineStateCache.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -175,10 +177,21 @@ public:
     // True while edits since the last closeEdit() are pending.
     bool editOpen() const { return m_editOpen; }
 
+    // ---- Changes, for the undo histories of several views -----------------------------------
+    // Every change of the text gets the next serial number. An undo history notes the serial it
+    // has seen, and before it acts it adjusts its commands for the changes made since by others.
+    using ChangeSerial = std::uint64_t;
+    ChangeSerial changeSerial() const { return m_changeBase + m_changes.size(); }
+    // The serial of the first change of the open edit (the changeSerial() when none is open).
+    ChangeSerial openEditSerial() const { return m_editOpen ? m_openEditSerial : changeSerial(); }
+    // The change with that serial; null when it is no longer kept (only the most recent ones are).
+    const CTextChange *change(ChangeSerial serial) const;
+
 protected:
     friend class CDocumentFile;
     // Called by every edit operation after the buffer changed.
     void noteEdit();
+    void noteChange(const CTextChange &change);
     // Takes the loaded text as the document's new unmodified contents.
     void takeLoadedText(CLineArray &&lines, std::int32_t format);
     void beforeUpdate(const CHint &hint) override;
@@ -204,6 +217,10 @@ private:
     StateId m_stateBeforeEdit = 0;
     StateId m_nextStateId = 0;
     bool m_editOpen = false;
+
+    std::deque<CTextChange> m_changes;
+    ChangeSerial m_changeBase = 0;
+    ChangeSerial m_openEditSerial = 0;
 };
 
 } // namespace zephyrum

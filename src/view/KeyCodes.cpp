@@ -31,4 +31,19 @@ std::uint16_t virtualKeyOf(int qtKey)
     }
 }
 
+int qtKeyOf(std::uint16_t vk)
+{
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        return vk;
+    if (vk >= VK_F1 && vk < VK_F1 + 24)
+        return Qt::Key_F1 + (vk - VK_F1);
+    static const int keys[] = {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_PageUp,
+                               Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right,
+                               Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete, Qt::Key_BracketRight};
+    for (int key : keys)
+        if (virtualKeyOf(key) == vk)
+            return key;
+    return 0;
+}
+
 } // namespace zephyrum

@@ -17,5 +17,7 @@ enum : std::uint16_t {
 // The key code of a Qt key (letters and digits as their upper-case characters), 0 for keys the
 // view does not handle.
 std::uint16_t virtualKeyOf(int qtKey);
+// The Qt key of a key code; 0 for none.
+int qtKeyOf(std::uint16_t vk);
 
 } // namespace zephyrum

@@ -22,6 +22,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QKeySequence>
 #include <QPoint>
 #include <QTimer>
 
@@ -103,6 +104,10 @@ public:
 
     // ---- Command target: the standard Edit commands and the view's own ----------------------------
     bool onCommand(int id) override;
+    // Which command a key belongs to (0: none). The application sets it from its command table;
+    // from then on the keys of the view's commands (F2, Ctrl+C, ...) reach them only as the table
+    // assigns them, so a key the user moved elsewhere no longer acts here too.
+    void setKeyCommands(std::function<int(const QKeySequence &)> lookup) { m_keyCommands = std::move(lookup); }
     bool onUpdateCommand(zephyrum::CCmdUI &ui) override;
 
     // ---- CView / CViewState -----------------------------------------------------------------------
@@ -247,6 +252,7 @@ private:
     char16_t m_highSurrogate = 0;
 
     Track m_track = Track::None;
+    std::function<int(const QKeySequence &)> m_keyCommands;
     bool m_panning = false;
     QPoint m_panOrigin;
     QPoint m_downPoint;

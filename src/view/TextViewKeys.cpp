@@ -90,6 +90,20 @@ void CTextView::handleKey(const CKeyEvent &record)
     const bool shift = record.flags & CKeyEvent::Shift;
     const bool ctrl = record.flags & CKeyEvent::Ctrl;
     const bool alt = record.flags & CKeyEvent::Alt;
+    if (m_keyCommands) {
+        // A key of a command (replayed by a macro, or one the menus let through) runs it here.
+        if (const int qtKey = qtKeyOf(record.key)) {
+            const QKeyCombination combo((shift ? Qt::ShiftModifier : Qt::NoModifier) |
+                                            (ctrl ? Qt::ControlModifier : Qt::NoModifier) |
+                                            (alt ? Qt::AltModifier : Qt::NoModifier),
+                                        Qt::Key(qtKey));
+            if (const int id = m_keyCommands(QKeySequence(combo))) {
+                onCommand(id);
+                return;
+            }
+        }
+    }
+    const bool tableKeys = static_cast<bool>(m_keyCommands);
     switch (record.key) {
     case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
     case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
@@ -112,6 +126,8 @@ void CTextView::handleKey(const CKeyEvent &record)
         setSelection({caret(), caret()});
         break;
     case VK_F2:
+        if (tableKeys)
+            break;
         if (ctrl)
             toggleBookmark();
         else
@@ -128,9 +144,10 @@ void CTextView::handleKey(const CKeyEvent &record)
             m_edit->backspace();
         break;
     case VK_DELETE:
-        if (shift && !ctrl)
-            cut();
-        else if (!ctrl)
+        if (shift && !ctrl) {
+            if (!tableKeys)
+                cut();
+        } else if (!ctrl)
             m_edit->deleteForward();
         break;
     case VK_TAB:
@@ -144,7 +161,7 @@ void CTextView::handleKey(const CKeyEvent &record)
     default:
         // The editing shortcuts, for when no menu command claimed the key first (and for
         // macros, which replay them here).
-        if (ctrl && !alt)
+        if (ctrl && !alt && !tableKeys)
             ctrlShortcut(record.key, shift);
         break;
     }

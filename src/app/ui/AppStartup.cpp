@@ -166,12 +166,12 @@ void CZephyrumApp::createMainFrame()
         dialogs->setParent(m_frame.get());
     m_prompts->setStatusSink([this](const QString &text) { m_frame->setMessage(text); });
     // The text documents live in the main frame's windows.
-    m_docs = std::make_unique<CDocumentManager>(*m_frame->mdiArea(), *m_prompts, *m_context);
+    m_docs = std::make_unique<CDocumentManager>(*m_frame, *m_prompts, *m_context);
     connect(m_docs.get(), &CDocumentManager::documentSaved, this, [this](CTextDoc *, const QString &path) {
         if (m_recent)
             m_recent->add(pathBytes(path));
     });
-    connect(m_docs.get(), &CDocumentManager::windowsChanged, m_frame.get(), &CMainFrame::updateTitle);
+    connect(m_docs.get(), &CDocumentManager::windowsChanged, m_frame.get(), &CMainFrame::syncActiveChild);
     connect(m_docs.get(), &CDocumentManager::frameCreated, this, &CZephyrumApp::connectView);
     connect(m_frame.get(), &CMainFrame::activeChildChanged, this, [this] {
         // The panes show the active window's caret and mode until its view reports again.
@@ -204,7 +204,10 @@ void CZephyrumApp::loadFtpProfiles()
 
 void CZephyrumApp::showMainFrame()
 {
+    // Showing the frame shows every document window the command line opened: as one batch.
+    m_frame->beginWindowBatch();
     m_frame->show();
+    m_frame->endWindowBatch();
     m_frame->updateTitle();
 }
 

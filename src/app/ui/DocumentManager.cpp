@@ -1,6 +1,7 @@
 #include "app/ui/DocumentManager.h"
 #include "app/ui/PathText.h"
 
+#include "app/ui/MainFrame.h"
 #include "app/ui/ShellPrompts.h"
 #include "app/ui/TextChildFrame.h"
 #include "document/TextDoc.h"
@@ -22,9 +23,9 @@ struct CDocumentManager::Entry {
     std::vector<CTextChildFrame *> alive;  // windows not deleted yet, closed ones included
 };
 
-CDocumentManager::CDocumentManager(QMdiArea &mdi, CShellPrompts &prompts, CEditorContext &context,
+CDocumentManager::CDocumentManager(CMainFrame &frame, CShellPrompts &prompts, CEditorContext &context,
                                    QObject *parent)
-    : QObject(parent), m_mdi(mdi), m_prompts(prompts), m_context(context)
+    : QObject(parent), m_frame(frame), m_prompts(prompts), m_context(context)
 {
 }
 
@@ -107,11 +108,18 @@ CTextChildFrame *CDocumentManager::createFrame(CTextDoc &doc)
     connect(frame, &CTextChildFrame::closed, this, &CDocumentManager::frameClosed);
     connect(frame, &QObject::destroyed, this, [this, frame] { frameDestroyed(frame); });
     connect(frame, &CTextChildFrame::titleChanged, this, &CDocumentManager::windowsChanged);
-    m_mdi.addSubWindow(frame);
+    m_frame.mdiArea()->addSubWindow(frame);
     Q_EMIT frameCreated(frame);
     renumberFrames(doc);
-    frame->showMaximized();
-    frame->widget()->setFocus();
+    if (m_frame.inWindowBatch()) {
+        // Activating every window of a batch costs the MDI area a pass over all of them: the
+        // last one is activated when the batch ends.
+        frame->show();
+        m_frame.setActiveChildQuietly(frame);
+    } else {
+        frame->showMaximized();
+        m_frame.activateChild(frame);
+    }
     Q_EMIT windowsChanged();
     return frame;
 }
@@ -191,7 +199,7 @@ CTextDoc *CDocumentManager::findDocument(const QString &path) const
 
 CTextChildFrame *CDocumentManager::activeFrame() const
 {
-    return qobject_cast<CTextChildFrame *>(m_mdi.currentSubWindow());
+    return qobject_cast<CTextChildFrame *>(m_frame.activeChild());
 }
 
 CTextDoc *CDocumentManager::activeDocument() const
@@ -211,8 +219,12 @@ void CDocumentManager::activate(CTextDoc &doc)
     const auto frames = framesOf(doc);
     if (frames.empty())
         return;
-    m_mdi.setActiveSubWindow(frames.front());
-    frames.front()->widget()->setFocus();
+    activate(*frames.front());
+}
+
+void CDocumentManager::activate(CTextChildFrame &frame)
+{
+    m_frame.activateChild(&frame);
 }
 
 bool CDocumentManager::saveModified(CTextDoc &doc)

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-class QMdiArea;
 
 namespace zephyrum {
 
 class CTextDoc;
 
 class CEditorContext;
+class CMainFrame;
 class CShellPrompts;
 class CTextChildFrame;
 
@@ -22,7 +22,7 @@ class CDocumentManager : public QObject {
     Q_OBJECT
 public:
     // Documents and views are made with the context; new documents get its TabSize preference.
-    CDocumentManager(QMdiArea &mdi, CShellPrompts &prompts, CEditorContext &context,
+    CDocumentManager(CMainFrame &frame, CShellPrompts &prompts, CEditorContext &context,
                      QObject *parent = nullptr);
     ~CDocumentManager() override;
 
@@ -40,6 +40,7 @@ public:
     CTextChildFrame *activeFrame() const;
     std::vector<CTextChildFrame *> framesOf(const CTextDoc &doc) const;
     void activate(CTextDoc &doc);
+    void activate(CTextChildFrame &frame);
 
     // Asks "Save changes to %s?" for a modified document; false when the user cancels or the
     // save fails.
@@ -78,7 +79,7 @@ private:
     Entry *entryOf(const CTextDoc &doc) const;
     std::unique_ptr<CTextDoc> makeDocument();
 
-    QMdiArea &m_mdi;
+    CMainFrame &m_frame;
     CShellPrompts &m_prompts;
     CEditorContext &m_context;
     std::vector<std::unique_ptr<Entry>> m_entries;

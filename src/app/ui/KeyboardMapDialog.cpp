@@ -112,7 +112,9 @@ int CKeyboardMapDialog::selectedId() const
 void CKeyboardMapDialog::updateButtons()
 {
     const int id = selectedId();
-    m_assign->setEnabled(id != 0 && !m_key->keySequence().isEmpty());
+    // Enabled with a command alone: the key field may report its key only when it loses the
+    // focus, which is the very click on "Assign" that must not be lost on a disabled button.
+    m_assign->setEnabled(id != 0);
     m_remove->setEnabled(id != 0 && !m_registry.action(id)->shortcuts().isEmpty());
 }
 

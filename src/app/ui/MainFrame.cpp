@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -29,6 +30,14 @@ bool isInside(const QWidget *widget, const QWidget *container)
         if (w == container)
             return true;
     return false;
+}
+
+QMdiSubWindow *childOf(QWidget *widget, const QMdiArea *mdi)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *child = qobject_cast<QMdiSubWindow *>(w); child && child->mdiArea() == mdi)
+            return child;
+    return nullptr;
 }
 
 } // namespace
@@ -66,12 +75,18 @@ CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
     applyTabSettings(m_tabs);
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *child) {
-        updateTitle();
-        Q_EMIT activeChildChanged(child);
+        // Null comes with the main window's deactivation: the user's window stays the active one.
+        if (child)
+            m_activeChild = child;
+        syncActiveChild();
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!now || now->window() != this)
             return; // leaving the window (or a dialog) keeps the memory
+        if (QMdiSubWindow *child = childOf(now, m_mdi); child && child != m_activeChild) {
+            m_activeChild = child;
+            syncActiveChild();
+        }
         if (isInside(now, m_workspacePane))
             m_focusPane = FocusPane::Workspace;
         else if (isInside(now, m_outputPane))
@@ -90,6 +105,48 @@ CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
 CMainFrame::~CMainFrame()
 {
     m_registry.setTargetChain({});
+}
+
+QMdiSubWindow *CMainFrame::activeChild() const
+{
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+    if (m_activeChild && children.contains(m_activeChild.data()))
+        return m_activeChild;
+    // The active window closed: the one used before it takes over.
+    return children.isEmpty() ? nullptr : children.last();
+}
+
+void CMainFrame::activateChild(QMdiSubWindow *child)
+{
+    if (!child || child->mdiArea() != m_mdi)
+        return;
+    m_activeChild = child;
+    m_mdi->setActiveSubWindow(child);
+    if (m_mdi->currentSubWindow() != child) {
+        // The MDI area refuses to activate while the main window is inactive; show it anyway.
+        if (m_mdi->viewMode() == QMdiArea::TabbedView) {
+            if (QTabBar *bar = m_mdi->findChild<QTabBar *>(); bar) {
+                const int index = m_mdi->subWindowList().indexOf(child);
+                if (index >= 0 && index < bar->count())
+                    bar->setCurrentIndex(index);
+            }
+        }
+        child->raise();
+    }
+    if (child->widget())
+        child->widget()->setFocus();
+    syncActiveChild();
+}
+
+void CMainFrame::syncActiveChild()
+{
+    QMdiSubWindow *child = activeChild();
+    m_activeChild = child;
+    updateTitle();
+    if (child != m_reportedChild.data()) {
+        m_reportedChild = child;
+        Q_EMIT activeChildChanged(child);
+    }
 }
 
 void CMainFrame::createStatusBar()
@@ -137,7 +194,7 @@ void CMainFrame::showPane(QDockWidget *pane, bool show)
             pane->widget()->setFocus();
     } else {
         // The focus must not stay in a hidden pane: give it to the document window or the frame.
-        if (QMdiSubWindow *child = m_mdi->currentSubWindow(); child && child->widget())
+        if (QMdiSubWindow *child = activeChild(); child && child->widget())
             child->widget()->setFocus();
         else
             setFocus();
@@ -263,11 +320,11 @@ void CMainFrame::fillWindowMenu(QMenu *menu)
         const QString number = n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n);
         QAction *a = menu->addAction(number + child->windowTitle());
         a->setCheckable(true);
-        a->setChecked(child == m_mdi->currentSubWindow());
+        a->setChecked(child == activeChild());
         QPointer<QMdiSubWindow> target(child);
         connect(a, &QAction::triggered, this, [this, target] {
             if (target)
-                m_mdi->setActiveSubWindow(target);
+                activateChild(target);
         });
         m_windowListActions.append(a);
         ++n;
@@ -314,16 +371,65 @@ void CMainFrame::applyTabSettings(const TabSettings &settings)
     static const QTabWidget::TabPosition positions[] = {QTabWidget::North, QTabWidget::West, QTabWidget::South,
                                                         QTabWidget::East};
     m_mdi->setViewMode(QMdiArea::TabbedView);
-    m_mdi->setTabsClosable(true);
+    // Tabs close with the middle button: the tab bar's own close buttons are laid out again for
+    // every tab added, which makes opening many files quadratic.
+    m_mdi->setTabsClosable(false);
     m_mdi->setTabsMovable(true);
     m_mdi->setTabShape(QTabWidget::Rounded);
     m_mdi->setTabPosition(positions[settings.location >= 0 && settings.location <= 3 ? settings.location : 0]);
-    // Qt's tab bar has one row: "multiline" shows every tab at once with shortened names instead of
-    // scrolling through them.
-    if (QTabBar *bar = m_mdi->findChild<QTabBar *>()) {
-        bar->setUsesScrollButtons(!settings.multiline);
-        bar->setElideMode(settings.multiline ? Qt::ElideMiddle : Qt::ElideNone);
+    // Names stay whole and the row scrolls: shortened to "..." the labels (and their " *") could
+    // not be read once a few documents are open. Qt's tab bar has a single row, so "Multiline
+    // tabs" cannot wrap it yet.
+    if (QTabBar *bar = documentTabBar()) {
+        bar->removeEventFilter(this);
+        bar->installEventFilter(this);
+        bar->setUsesScrollButtons(true);
+        bar->setElideMode(Qt::ElideNone);
         bar->setExpanding(false);
+    }
+}
+
+QTabBar *CMainFrame::documentTabBar() const
+{
+    return m_mdi->viewMode() == QMdiArea::TabbedView ? m_mdi->findChild<QTabBar *>() : nullptr;
+}
+
+bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && watched == documentTabBar()) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int index = documentTabBar()->tabAt(mouse->position().toPoint());
+        const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+        if (mouse->button() == Qt::MiddleButton && index >= 0 && index < children.size()) {
+            children[index]->close();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::setActiveChildQuietly(QMdiSubWindow *child)
+{
+    m_activeChild = child;
+}
+
+void CMainFrame::beginWindowBatch()
+{
+    // A hidden tab bar only notes that its layout is out of date when a tab is added.
+    if (m_batchDepth++ == 0)
+        if (QTabBar *bar = documentTabBar())
+            bar->setVisible(false);
+}
+
+void CMainFrame::endWindowBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    if (QTabBar *bar = documentTabBar())
+        bar->setVisible(true);
+    if (QMdiSubWindow *child = activeChild()) {
+        child->showMaximized();
+        activateChild(child);
     }
 }
 
@@ -338,7 +444,7 @@ void CMainFrame::updateTitle()
     QString title = QStringLiteral("Zephyrum");
     if (!m_projectName.isEmpty())
         title = QStringLiteral("%1 <%2>").arg(title, m_projectName);
-    if (QMdiSubWindow *child = m_mdi->currentSubWindow())
+    if (QMdiSubWindow *child = activeChild())
         title += QStringLiteral(" - ") + child->windowTitle();
     setWindowTitle(title);
 }
@@ -405,7 +511,7 @@ std::vector<CCommandTarget *> CMainFrame::commandTargets() const
     if (focus && focus->window() == this)
         addChain(focus);
     // The active document window always takes part, even while a pane has the focus.
-    if (QMdiSubWindow *child = m_mdi->currentSubWindow()) {
+    if (QMdiSubWindow *child = activeChild()) {
         if (child->widget())
             addChain(child->widget());
         addChain(child);

@@ -13,6 +13,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QTabBar;
 class QToolBar;
 
 namespace zephyrum {
@@ -39,6 +40,22 @@ public:
     QMdiArea *mdiArea() const { return m_mdi; }
     QDockWidget *workspacePane() const { return m_workspacePane; }
     QDockWidget *outputPane() const { return m_outputPane; }
+
+    // The document window the user works in. It follows the sub-window the user last activated,
+    // not the activation of the main window: a window manager deactivates the MDI area's current
+    // sub-window whenever the main window loses the focus, and may hand the activation back late
+    // or not at all. Null only when no document window is open.
+    QMdiSubWindow *activeChild() const;
+    // Makes the window the active one and shows it, whether or not the main window is active.
+    void activateChild(QMdiSubWindow *child);
+
+    // Many windows opened at once: the document tabs are laid out once, when the last batch ends,
+    // instead of once per window.
+    void beginWindowBatch();
+    void endWindowBatch();
+    bool inWindowBatch() const { return m_batchDepth > 0; }
+    // Notes the window as the active one without activating it yet (within a batch).
+    void setActiveChildQuietly(QMdiSubWindow *child);
 
     // Status bar.
     void setMessage(const QString &text);
@@ -83,6 +100,8 @@ public:
     void rebuildMenus();
 
 public Q_SLOTS:
+    // A document window opened or closed: the active one may have changed.
+    void syncActiveChild();
     // The application became active coming from another application.
     void onApplicationActivated();
 
@@ -101,6 +120,8 @@ private:
     void fillWindowMenu(QMenu *menu);
     QMenu *menuFor(const QString &path, QHash<QString, QMenu *> &menus);
     void restoreRememberedFocus();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QTabBar *documentTabBar() const;
 
     CCommandRegistry &m_registry;
     QMdiArea *m_mdi;
@@ -119,6 +140,9 @@ private:
     FocusPane m_focusPane = FocusPane::None;
     std::function<bool()> m_closeRequest;
     bool m_wasActive = false;
+    QPointer<QMdiSubWindow> m_activeChild;
+    QPointer<QMdiSubWindow> m_reportedChild; // the last one announced by activeChildChanged
+    int m_batchDepth = 0;
 };
 
 } // namespace zephyrum

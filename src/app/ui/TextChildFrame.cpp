@@ -6,7 +6,9 @@
 #include "document/View.h"
 #include "view/TextView.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 
 namespace zephyrum {
 
@@ -32,6 +34,12 @@ CTextChildFrame::CTextChildFrame(CTextDoc &doc, CEditorContext &context, QWidget
     auto *view = new CTextView(&doc, context, this);
     setWidget(view);
     setFocusProxy(view);
+    // The window menu's own keys (Ctrl+W and Ctrl+F4 close, and so on) would make the same keys
+    // ambiguous when the user gives them to a command, and Qt then fires neither: the keys belong
+    // to the command table alone.
+    if (QMenu *menu = systemMenu())
+        for (QAction *action : menu->actions())
+            action->setShortcuts({});
     m_watcher = std::make_unique<TitleWatcher>(*this);
     doc.addView(m_watcher.get());
     updateTitle(0);

@@ -151,10 +151,8 @@ void CWindowsDialog::activateSelected()
         return;
     QPointer<CTextChildFrame> frame = frameOf(items.front());
     accept();
-    if (frame) {
-        frame->mdiArea()->setActiveSubWindow(frame);
-        frame->widget()->setFocus();
-    }
+    if (frame)
+        m_docs.activate(*frame);
 }
 
 void CWindowsDialog::saveSelected()

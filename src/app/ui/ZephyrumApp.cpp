@@ -77,9 +77,13 @@ bool CZephyrumApp::shellCommand(const CCommandLineInfo &info)
     case ShellCommand::FileOpen: {
         // Every file named is tried; the step fails only when none of them opened.
         bool any = false;
+        if (m_frame)
+            m_frame->beginWindowBatch();
         for (const std::string &file : info.files)
             if (openDocumentFile(expandPath(file)))
                 any = true;
+        if (m_frame)
+            m_frame->endWindowBatch();
         return any;
     }
     }
@@ -236,14 +240,15 @@ void CZephyrumApp::connectView(CTextChildFrame *frame)
     // Each window keeps its view's last position and mode for when it becomes active again.
     connect(view, &CTextView::positionChanged, frame, [frame, main](const QString &text) {
         frame->setProperty("zephyrumPosition", text);
-        if (main->mdiArea()->currentSubWindow() == frame)
+        if (main->activeChild() == frame)
             main->setPositionText(text);
     });
     connect(view, &CTextView::overwriteChanged, frame, [frame, main](const QString &text) {
         frame->setProperty("zephyrumOverwrite", text);
-        if (main->mdiArea()->currentSubWindow() == frame)
+        if (main->activeChild() == frame)
             main->setOverwriteText(text);
     });
+    view->setKeyCommands([this](const QKeySequence &key) { return m_commands->commandForShortcut(key); });
     connect(view, &CTextView::statusMessage, main, &CMainFrame::setMessage);
     connect(view, &CTextView::openHeaderRequested, this, [this] { m_commands->run(cmd::FileOpenAssociated); });
     connect(view, &CTextView::propertiesRequested, this, [this] { m_commands->run(cmd::FileProperties); });

@@ -8,11 +8,15 @@
 #include "app/ui/FilePropertiesDialog.h"
 #include "app/ui/KeyboardMapDialog.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/TextChildFrame.h"
+#include "view/ViewCommands.h"
 #include "app/ui/WindowsDialog.h"
 #include "document/TextDoc.h"
 #include "syntax/Language.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -216,4 +220,35 @@ TEST_F(Dialogs, CustomiseBuildsUserToolbarsThatSurviveARestart)
     EXPECT_EQ(again.toolbarCommands(again.standardToolbar()).front(), cmd::FileOpen);
     m_app->commands().updateAll();
     EXPECT_EQ(m_app->commands().action(cmd::UserToolbarFirst)->text(), "Mine");
+}
+
+TEST_F(Dialogs, AnAssignedKeyWorksEvenWhereTheWindowsHadItsOwnUse)
+{
+    file("a.txt", "a\n");
+    ASSERT_TRUE(m_app->startup({"a.txt"}));
+    QApplication::setActiveWindow(m_app->mainFrame());
+    CKeyboardMapDialog dialog(m_app->commands(), *m_prompts);
+    ASSERT_TRUE(dialog.assign(cmd::FileClose, QKeySequence(QStringLiteral("Ctrl+W"))));
+    QWidget *view = m_app->documents().activeFrame()->widget();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_app->documents().documents().empty());
+}
+
+TEST_F(Dialogs, TheTextViewsOwnKeysFollowTheKeyboardMap)
+{
+    file("a.txt", "a\nb\n");
+    ASSERT_TRUE(m_app->startup({"a.txt"}));
+    QApplication::setActiveWindow(m_app->mainFrame());
+    CTextDoc &doc = *m_app->documents().activeDocument();
+    QWidget *view = m_app->documents().activeFrame()->widget();
+    view->setFocus();
+    CKeyboardMapDialog dialog(m_app->commands(), *m_prompts);
+    dialog.removeKeys(cmd::EditToggleBookmark);
+    QTest::keyClick(view, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_FALSE(doc.lineRecord(0).bookmarked()) << "a key taken off the command does nothing";
+    ASSERT_TRUE(dialog.assign(cmd::EditToggleBookmark, QKeySequence(QStringLiteral("F9"))));
+    QTest::keyClick(view, Qt::Key_F9);
+    EXPECT_TRUE(doc.lineRecord(0).bookmarked());
 }

@@ -7,11 +7,13 @@
 #include "app/ui/DocumentManager.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TextChildFrame.h"
+#include "view/TextView.h"
 #include "document/TextDoc.h"
 #include "preferences/EditorContext.h"
 #include "syntax/LanguageMgr.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -368,4 +370,56 @@ TEST_F(App, ABrokenSettingsFileLeavesTheDefaults)
     ASSERT_TRUE(m_app->startup({"a.txt"}));
     EXPECT_EQ(m_app->context().preferences().mrus, 4u);
     EXPECT_EQ(m_app->documents().documents().size(), 1u);
+}
+
+TEST_F(App, TheActiveDocumentSurvivesTheMainWindowLosingAndRegainingActivation)
+{
+    file("a.txt", "a\n");
+    ASSERT_TRUE(m_app->startup({"a.txt"}));
+    CMainFrame &frame = *m_app->mainFrame();
+    QApplication::setActiveWindow(&frame);
+    CTextChildFrame *child = m_app->documents().activeFrame();
+    ASSERT_NE(child, nullptr);
+
+    // A window manager hands the activation to another window and back.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_app->documents().activeFrame(), child) << "deactivated, the document stays the active one";
+    QApplication::setActiveWindow(&frame);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_app->documents().activeFrame(), child);
+
+    // The user types: the title, the position pane and Ctrl+S all follow the document.
+    child->view()->setFocus();
+    QTest::keyClicks(child->view(), "xy");
+    EXPECT_EQ(frame.windowTitle().toStdString(), "Zephyrum - a.txt *");
+    EXPECT_EQ(frame.positionPane()->text().toStdString(), "Ln 1/1, Col 3");
+    m_app->commands().updateAll();
+    EXPECT_TRUE(m_app->commands().action(cmd::FileSave)->isEnabled());
+    EXPECT_TRUE(m_app->commands().action(cmd::FileProperties)->isEnabled());
+    QTest::keyClick(child->view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ztest::readFile(m_work.file("a.txt")), "xya\n");
+}
+
+TEST_F(App, ManyDocumentTabsKeepTheirNamesAndScroll)
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string name = "document-" + std::to_string(i) + ".txt";
+        file(name.c_str(), "x\n");
+        names.push_back(name);
+    }
+    ASSERT_TRUE(m_app->startup(names));
+    CMainFrame &frame = *m_app->mainFrame();
+    for (bool multiline : {true, false}) {
+        frame.applyTabSettings({true, multiline, 0});
+        QTabBar *bar = frame.mdiArea()->findChild<QTabBar *>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
+        EXPECT_TRUE(bar->usesScrollButtons());
+        ASSERT_EQ(bar->count(), 12);
+        EXPECT_EQ(bar->tabText(11).toStdString(), "document-12.txt");
+    }
 }
