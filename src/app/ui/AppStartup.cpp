@@ -40,7 +40,8 @@ bool CZephyrumApp::startup(const QStringList &args)
     if (!handOverOrListen())
         return false;
     createFindSettings();
-    // The file history and the workspace manager are created here once they exist.
+    createFileHistory();
+    createWorkspaceManager();
     createRecentFileList();
     // Recent projects, page setup and user tools follow here with their subsystems.
     createMainFrame();
@@ -175,6 +176,7 @@ void CZephyrumApp::createMainFrame()
     connect(m_frame.get(), &CMainFrame::activatedFromOutside, this,
             [this] { m_docs->checkExternalChanges(m_context->preferences().autoReloadFiles); });
     registerCommands();
+    connectWorkspace();
     loadFrameState();
     applyTabSettings();
 }

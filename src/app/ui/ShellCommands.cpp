@@ -19,6 +19,7 @@ const CommandDef kShellCommands[] = {
     {cmd::FileOpenAssociated, "FileOpenAssociated", "Open Associated File", "Ctrl+Shift+H", "Open the file of the same name with the language's next extension", "File", "&File"},
     {cmd::FilePreferences, "FilePreferences", "&Preferences...", "", "Change the preferences", "File", "&File", true, "preferences-system"},
     {cmd::FileReloadSyntax, "FileReloadSyntax", "Reload &syntax files", "", "Read the language files again and colour every document anew", "File", "&File"},
+    {cmd::FileHistory, "FileHistory", "File &History...", "", "List the files edited before and open them again", "File", "&File"},
     {cmd::FileMruFirst + 0, "FileMru1", "Recent File 1", "", "Open this document", "Recent files", "&File", true},
     {cmd::FileMruFirst + 1, "FileMru2", "Recent File 2", "", "Open this document", "Recent files", "&File"},
     {cmd::FileMruFirst + 2, "FileMru3", "Recent File 3", "", "Open this document", "Recent files", "&File"},

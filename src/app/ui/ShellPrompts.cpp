@@ -1,5 +1,7 @@
 #include "app/ui/ShellPrompts.h"
 
+#include "workspace/ui/FileSettingsDialog.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -13,6 +15,20 @@ namespace zephyrum {
 bool CShellPrompts::askYesNo(const std::string &text, bool defaultNo)
 {
     return ask(QString::fromStdString(text), Icon::Question, Yes | No, defaultNo ? No : Yes) == Yes;
+}
+
+bool CShellPrompts::askFileSettings(const QString &text, bool &dontAskAgain)
+{
+    dontAskAgain = false;
+    return ask(text, Icon::Question, Yes | No, Yes) == Yes;
+}
+
+bool CDialogPrompts::askFileSettings(const QString &text, bool &dontAskAgain)
+{
+    CFileSettingsDialog dialog(text, m_parent ? m_parent : QApplication::activeWindow());
+    const bool yes = dialog.exec() == QDialog::Accepted;
+    dontAskAgain = dialog.dontAskAgain();
+    return yes;
 }
 
 void CShellPrompts::message(const std::string &text, Icon icon)

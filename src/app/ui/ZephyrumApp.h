@@ -5,8 +5,8 @@
 //
 // Start-up runs these steps in this order (a subsystem not built yet has a named seam between
 // them): registerArchiveClasses -> readCommandLine -> unregisterAutomation -> the start-up lock ->
-// loadPreferences -> handOverOrListen -> createFindSettings -> (file history, workspace manager)
-// -> createRecentFileList -> (page setup, user tools) -> createMainFrame (with the document
+// loadPreferences -> handOverOrListen -> createFindSettings -> createFileHistory ->
+// createWorkspaceManager -> createRecentFileList -> (page setup, user tools) -> createMainFrame (with the document
 // manager) -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand ->
 // showMainFrame -> the lock is released.
 #include "app/CommandLine.h"
@@ -14,6 +14,7 @@
 #include "app/ui/FilePropertiesDialog.h"
 #include "app/ui/ShellPrompts.h"
 #include "document/Hint.h"
+#include "workspace/WorkspaceContext.h"
 
 #include <QObject>
 #include <QString>
@@ -40,6 +41,7 @@ class CShellPrompts;
 class CSingleInstance;
 class CStartupLock;
 class CTextChildFrame;
+class CWorkspaceWindows;
 
 class CZephyrumApp : public QObject {
     Q_OBJECT
@@ -70,6 +72,10 @@ public:
     CShellPrompts &prompts() const { return *m_prompts; }
     // What the documents and views share: preferences, languages, macros and the rest.
     CEditorContext &context() const { return *m_context; }
+    // The file history and the workspace manager, which the context owns.
+    CFileHistory &history() const { return m_context->history(); }
+    CWorkspaceMgr &workspace() const { return m_context->workspace(); }
+    CWorkspaceWindows *workspaceWindows() const { return m_workspaceWindows.get(); }
     CLanguageMgr &languages() const;
     bool firstInstance() const { return m_firstInstance; }
     CRecentFileList *recentFiles() const { return m_recent.get(); }
@@ -112,6 +118,8 @@ private:
     void loadPreferences();
     bool handOverOrListen();
     void createFindSettings();
+    void createFileHistory();
+    void createWorkspaceManager();
     void createRecentFileList();
     void createMainFrame();
     void loadFtpProfiles();
@@ -119,6 +127,12 @@ private:
     void showMainFrame();
 
     void applyTabSettings();
+    // The history and the workspace meet the windows (AppWorkspace.cpp).
+    void connectWorkspace();
+    void onDocumentOpened(CTextDoc *doc);
+    void rememberPlace(CTextChildFrame *frame);
+    bool saveWorkspaceOnClose(const QString &name);
+    void onFileHistory();
     void registerCommands();
     void connectView(CTextChildFrame *frame);
     // Automation on the session bus (AppAutomation.cpp): offered unless "-NoAutomation".
@@ -137,7 +151,7 @@ private:
     bool isRunning() const;
 
     std::unique_ptr<CShellPrompts> m_prompts;
-    std::unique_ptr<CEditorContext> m_context;
+    std::unique_ptr<CWorkspaceContext> m_context;
     std::unique_ptr<CCommandRegistry> m_commands;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CDocumentManager> m_docs;
@@ -145,6 +159,8 @@ private:
     std::unique_ptr<CRecentFileList> m_recent;
     std::unique_ptr<CFindSettings> m_findSettings;
     std::unique_ptr<CAutomationService> m_automation;
+    std::unique_ptr<CWorkspaceWindows> m_workspaceWindows;
+    bool m_historyLoaded = false;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");
     int m_preferencesListener = 0;
