@@ -128,12 +128,13 @@ void CFileHistoryDialog::openSelected()
         const CHistoryRecord &r = m_history.records()[index];
         (r.isFtp() ? ftp : local).push_back(r);
     }
+    // The dialog goes first, so that a question about a file opened is not hidden behind it.
+    accept();
     if (!ftp.empty() && m_openFtp)
         m_openFtp(ftp);
     for (const CHistoryRecord &r : local)
         if (m_openLocal)
             m_openLocal(r);
-    accept();
 }
 
 } // namespace zephyrum
