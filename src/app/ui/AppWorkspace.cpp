@@ -16,9 +16,11 @@
 #include "workspace/FileSettings.h"
 #include "workspace/ui/FileHistoryDialog.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -144,6 +146,14 @@ void CZephyrumApp::onFileHistory()
                            CShellPrompts::Icon::Information, CShellPrompts::Ok);
         },
         m_frame.get());
+    dialog.setHelp([] {
+        const QString manual = manualPath();
+        if (manual.isEmpty())
+            return;
+        QUrl url = QUrl::fromLocalFile(manual);
+        url.setFragment(QStringLiteral("history"));
+        QDesktopServices::openUrl(url);
+    });
     dialog.exec();
 }
 

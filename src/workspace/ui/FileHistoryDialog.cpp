@@ -56,11 +56,11 @@ CFileHistoryDialog::CFileHistoryDialog(const CFileHistory &history,
     // "Touch" would change nothing; it opens, as a user pressing it expects.
     auto *touch = new QPushButton(QStringLiteral("&Touch"), this);
     auto *done = new QPushButton(QStringLiteral("Done"), this);
-    auto *help = new QPushButton(QStringLiteral("&Help"), this);
+    m_help = new QPushButton(QStringLiteral("&Help"), this);
     m_open->setDefault(true);
-    help->setEnabled(false);
+    m_help->setEnabled(false);
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {m_open, touch, done, help})
+    for (QPushButton *b : {m_open, touch, done, m_help})
         buttons->addWidget(b);
     buttons->addStretch();
     auto *layout = new QHBoxLayout(this);
@@ -97,6 +97,10 @@ CFileHistoryDialog::CFileHistoryDialog(const CFileHistory &history,
     connect(m_open, &QPushButton::clicked, this, &CFileHistoryDialog::openSelected);
     connect(touch, &QPushButton::clicked, this, &CFileHistoryDialog::openSelected);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        if (m_helpAction)
+            m_helpAction();
+    });
 
     resize(720, 400);
     CRegKey key;
@@ -115,6 +119,12 @@ CFileHistoryDialog::~CFileHistoryDialog()
         const QRect r = geometry();
         key.SetBinary("Dialog", EncodeRect({r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
     }
+}
+
+void CFileHistoryDialog::setHelp(std::function<void()> help)
+{
+    m_helpAction = std::move(help);
+    m_help->setEnabled(m_helpAction != nullptr);
 }
 
 void CFileHistoryDialog::openSelected()

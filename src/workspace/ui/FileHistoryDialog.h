@@ -24,6 +24,8 @@ public:
     ~CFileHistoryDialog() override;
 
     QTreeWidget *list() const { return m_list; }
+    // What "&Help" does; the button is off without it.
+    void setHelp(std::function<void()> help);
     // Opens every selected file and closes the dialog.
     void openSelected();
 
@@ -36,6 +38,8 @@ private:
     std::function<void(const std::vector<CHistoryRecord> &)> m_openFtp;
     QTreeWidget *m_list;
     QPushButton *m_open;
+    QPushButton *m_help;
+    std::function<void()> m_helpAction;
 };
 
 } // namespace zephyrum
