@@ -22,8 +22,11 @@ void BM_RememberOnClose(benchmark::State &state)
     CTextPos pos;
     doc.insertText(pos, text);
     doc.lineRecord(1000).setBookmarked(true);
-    for (int i = 0; i < 200; ++i)
-        context.history().put({.path = "/other" + std::to_string(i)});
+    for (int i = 0; i < 200; ++i) {
+        CHistoryRecord other;
+        other.path = "/other" + std::to_string(i);
+        context.history().put(other);
+    }
     for (auto _ : state)
         doc.onCloseDocument();
 }

@@ -74,7 +74,9 @@ std::string CHistoryRecord::remotePath() const
     return slash == std::string::npos ? std::string("/") : path.substr(slash);
 }
 
-CFileHistory::CFileHistory(std::string keyPath) : m_keyPath(std::move(keyPath)) {}
+CFileHistory::CFileHistory(std::string keyPath) : m_keyPath(std::move(keyPath))
+{
+}
 
 const CHistoryRecord *CFileHistory::find(std::string_view path) const
 {

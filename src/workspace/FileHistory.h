@@ -15,8 +15,8 @@ namespace zephyrum {
 class CTextDoc;
 
 struct CHistoryRecord {
-    std::string path;     // "//" + host + remote path for a file on an FTP site
-    std::string language; // the language's name; empty for none
+    std::string path;         // "//" + host + remote path for a file on an FTP site
+    std::string language;     // the language's name; empty for none
     std::int32_t tabSize = 0; // 0: not recorded
     std::int32_t format = 4;  // carried along; nothing reads it
     std::string bookmarks;    // ascending line indexes, "1,5,12"

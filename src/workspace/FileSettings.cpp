@@ -33,7 +33,8 @@ const CLanguage *recordLanguage(const CHistoryRecord &record, const CLanguageMgr
     return language;
 }
 
-std::string fileSettingsDifferences(const CTextDoc &doc, const CHistoryRecord &record, const CLanguageMgr &languages)
+std::string fileSettingsDifferences(const CTextDoc &doc, const CHistoryRecord &record,
+                                    const CLanguageMgr &languages)
 {
     std::string text;
     bool known = false;

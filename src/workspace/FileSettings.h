@@ -24,7 +24,8 @@ const CLanguage *recordLanguage(const CHistoryRecord &record, const CLanguageMgr
 
 // What differs between the record and the document, as the question lists it ("you had the
 // language set to ... and the tab size set to ..."); empty when nothing does.
-std::string fileSettingsDifferences(const CTextDoc &doc, const CHistoryRecord &record, const CLanguageMgr &languages);
+std::string fileSettingsDifferences(const CTextDoc &doc, const CHistoryRecord &record,
+                                    const CLanguageMgr &languages);
 
 // The whole question for the "File settings" prompt.
 std::string fileSettingsQuestion(const std::string &path, const std::string &differences);

@@ -16,7 +16,8 @@ constexpr std::size_t kReservedSize = 40;
 
 bool writeContext(CRegKey &key, const CViewContext &c)
 {
-    return key.SetString("Filename", c.m_filename) && key.SetNumber("ScrollX", static_cast<std::uint32_t>(c.m_scrollX)) &&
+    return key.SetString("Filename", c.m_filename) &&
+           key.SetNumber("ScrollX", static_cast<std::uint32_t>(c.m_scrollX)) &&
            key.SetNumber("ScrollY", static_cast<std::uint32_t>(c.m_scrollY)) &&
            key.SetNumber("Line", static_cast<std::uint32_t>(c.m_line)) &&
            key.SetNumber("Col", static_cast<std::uint32_t>(c.m_col)) &&
@@ -28,8 +29,9 @@ bool readContext(CRegKey &key, CViewContext &c)
 {
     std::string placement;
     return key.GetString("Filename", c.m_filename) && key.GetNumber("ScrollX", c.m_scrollX) &&
-           key.GetNumber("ScrollY", c.m_scrollY) && key.GetNumber("Line", c.m_line) && key.GetNumber("Col", c.m_col) &&
-           key.GetBinary("Placement", placement) && DecodePlacement(placement, c.m_placement);
+           key.GetNumber("ScrollY", c.m_scrollY) && key.GetNumber("Line", c.m_line) &&
+           key.GetNumber("Col", c.m_col) && key.GetBinary("Placement", placement) &&
+           DecodePlacement(placement, c.m_placement);
 }
 
 } // namespace
@@ -164,9 +166,10 @@ void CWorkspaceMgr::serializeProject(CArchive &ar, const std::string &projectPat
 {
     Serialize(ar);
     if (ar.IsLoading() && m_loadDamaged && m_host)
-        m_host->message(strprintf("Something is wrong with the project file\n\"%s\"\nContinuing with what could "
-                                  "be salvaged...",
-                                  projectPath.c_str()));
+        m_host->message(
+            strprintf("Something is wrong with the project file\n\"%s\"\nContinuing with what could "
+                      "be salvaged...",
+                      projectPath.c_str()));
 }
 
 } // namespace zephyrum

@@ -32,7 +32,9 @@ void CWorkspaceItem::Serialize(CArchive &ar)
     }
 }
 
-CWorkspaceMgr::CWorkspaceMgr(std::string keyPath) : m_keyPath(std::move(keyPath)) {}
+CWorkspaceMgr::CWorkspaceMgr(std::string keyPath) : m_keyPath(std::move(keyPath))
+{
+}
 
 bool CWorkspaceMgr::registerWindow(WindowId window)
 {
@@ -48,7 +50,8 @@ bool CWorkspaceMgr::registerWindow(WindowId window)
 
 bool CWorkspaceMgr::unregisterWindow(WindowId window)
 {
-    auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto &i) { return i->m_window == window; });
+    auto it =
+        std::find_if(m_items.begin(), m_items.end(), [&](const auto &i) { return i->m_window == window; });
     if (it == m_items.end())
         return false;
     m_items.erase(it);

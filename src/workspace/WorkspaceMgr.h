@@ -37,8 +37,8 @@ class CWorkspaceHost {
 public:
     struct Window {
         WindowId id = 0;
-        bool isText = false;     // its active view is a text view
-        CViewContext context;    // for a text window: file, placement, scroll, caret (number -1)
+        bool isText = false;  // its active view is a text view
+        CViewContext context; // for a text window: file, placement, scroll, caret (number -1)
     };
     virtual ~CWorkspaceHost() = default;
     // The document windows, in the order they were opened or from the top of the window order down.

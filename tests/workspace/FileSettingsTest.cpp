@@ -52,14 +52,16 @@ TEST_F(FileSettingsTest, QuestionListsWhatDiffers)
         std::int32_t tabSize;
         const char *expected;
     } cases[] = {
-        {"Perl", 8, "you had the language set to 'Perl' (default is C)\nand the tab size set to 8 (default is 4)\n"},
+        {"Perl", 8,
+         "you had the language set to 'Perl' (default is C)\nand the tab size set to 8 (default is 4)\n"},
         {"C", 8, "you had the tab size set to 8 (default is 4)\n"},
         {"", 0, "you had the language set to '(none)' (default is C)\n"},
         {"C", 0, ""},
         {"Gone", 4, ""}, // a language no longer loaded is not offered
     };
     for (const Case &c : cases)
-        EXPECT_EQ(fileSettingsDifferences(doc, stored(c.language, c.tabSize), context.languages()), c.expected)
+        EXPECT_EQ(fileSettingsDifferences(doc, stored(c.language, c.tabSize), context.languages()),
+                  c.expected)
             << c.language << " " << c.tabSize;
     EXPECT_EQ(fileSettingsQuestion("/a", "you had x\n"),
               "The last time you edited '/a',\nyou had x\n\nShall I use these settings again?");

@@ -43,7 +43,8 @@ public:
         auto file = m_files.find(c.m_filename);
         if (!c.m_filename.empty() && file == m_files.end())
             return 0;
-        const std::vector<std::int32_t> lengths = c.m_filename.empty() ? std::vector<std::int32_t>{} : file->second;
+        const std::vector<std::int32_t> lengths =
+            c.m_filename.empty() ? std::vector<std::int32_t>{} : file->second;
         c.clampCaret(static_cast<std::int32_t>(lengths.size()), [&](std::int32_t l) { return lengths[l]; });
         return open(c);
     }
@@ -93,7 +94,7 @@ TEST_F(WorkspaceMgrTest, SettingsFormRoundTripSkipsUntitledFtpAndMissingFilesAnd
     CWorkspaceMgr mgr;
     FakeHost host(mgr);
     host.open(context("/a.txt", 500, 3));
-    host.open(context(""));              // untitled: counted, not written
+    host.open(context("")); // untitled: counted, not written
     const WindowId active = host.open(context("/b.txt", 2, 99));
     host.open(context("//ftp.example.org/pub/c.txt"));
     host.open(context("/gone.txt"));
@@ -220,8 +221,9 @@ TEST_F(WorkspaceMgrTest, ProjectSectionVersionsAndDamage)
     EXPECT_TRUE(mgr.loadDamaged());
     ASSERT_EQ(host.m_open.size(), 1u);
     ASSERT_EQ(host.m_messages.size(), 1u);
-    EXPECT_EQ(host.m_messages[0],
-              "Something is wrong with the project file\n\"/p/x.prj\"\nContinuing with what could be salvaged...");
+    EXPECT_EQ(
+        host.m_messages[0],
+        "Something is wrong with the project file\n\"/p/x.prj\"\nContinuing with what could be salvaged...");
 
     // A version from the future is refused, not misread.
     CArchive v9;

@@ -92,8 +92,8 @@ void CZephyrumApp::onDocumentOpened(CTextDoc *doc)
         const CHistoryRecord *r = history().find(doc->pathName());
         return r ? r->caretLine : -1;
     }();
-    const CHistoryRecord *record = offerFileSettings(*doc, history(), m_context->languages(),
-                                                     m_context->preferences(), ask);
+    const CHistoryRecord *record =
+        offerFileSettings(*doc, history(), m_context->languages(), m_context->preferences(), ask);
     if (restoring || caretLine < 0 || !m_context->preferences().restoreCaret)
         return;
     const auto frames = m_docs->framesOf(*doc);
@@ -116,9 +116,9 @@ bool CZephyrumApp::saveWorkspaceOnClose(const QString &name)
 {
     const std::string key = QFile::encodeName(name).toStdString();
     if (!m_context->preferences().saveWorkspace && !m_docs->documents().empty()) {
-        const int answer = m_prompts->ask(QStringLiteral("Shall I open these windows again at the next start?"),
-                                          CShellPrompts::Icon::Question,
-                                          CShellPrompts::Yes | CShellPrompts::No | CShellPrompts::Cancel);
+        const int answer = m_prompts->ask(
+            QStringLiteral("Shall I open these windows again at the next start?"),
+            CShellPrompts::Icon::Question, CShellPrompts::Yes | CShellPrompts::No | CShellPrompts::Cancel);
         if (answer == CShellPrompts::Cancel)
             return false;
         if (answer == CShellPrompts::No) {
@@ -132,9 +132,10 @@ bool CZephyrumApp::saveWorkspaceOnClose(const QString &name)
     if (workspace().saveToRegistry(key))
         return true;
     // A store that can't be written must not keep the user from quitting.
-    return m_prompts->ask(QStringLiteral("The open windows could not be saved for the next start.\nQuit anyway?"),
-                          CShellPrompts::Icon::Exclamation, CShellPrompts::Yes | CShellPrompts::No,
-                          CShellPrompts::No) == CShellPrompts::Yes;
+    return m_prompts->ask(
+               QStringLiteral("The open windows could not be saved for the next start.\nQuit anyway?"),
+               CShellPrompts::Icon::Exclamation, CShellPrompts::Yes | CShellPrompts::No,
+               CShellPrompts::No) == CShellPrompts::Yes;
 }
 
 void CZephyrumApp::onFileHistory()

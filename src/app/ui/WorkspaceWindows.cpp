@@ -197,8 +197,9 @@ void CWorkspaceWindows::progress(int done, int count)
         m_prompts.status(std::string());
         return;
     }
-    m_prompts.status(count > 1 ? "Loading workspace (" + std::to_string(done) + " of " + std::to_string(count) + ")"
-                               : std::string("Loading workspace"));
+    m_prompts.status(count > 1
+                         ? "Loading workspace (" + std::to_string(done) + " of " + std::to_string(count) + ")"
+                         : std::string("Loading workspace"));
 }
 
 } // namespace zephyrum

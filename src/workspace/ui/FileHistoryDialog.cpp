@@ -78,8 +78,9 @@ CFileHistoryDialog::CFileHistoryDialog(const CFileHistory &history,
         if (!path.startsWith(QLatin1String("//"))) {
             const QFileInfo info(path);
             if (info.exists())
-                item->setText(3, QStringLiteral("%1 %2").arg(locale.toString(info.lastModified().date(), QLocale::ShortFormat),
-                                                              locale.toString(info.lastModified().time(), QStringLiteral("HH:mm"))));
+                item->setText(3, QStringLiteral("%1 %2").arg(
+                                     locale.toString(info.lastModified().date(), QLocale::ShortFormat),
+                                     locale.toString(info.lastModified().time(), QStringLiteral("HH:mm"))));
         }
         item->setData(0, Qt::UserRole, row++);
     }

@@ -20,7 +20,8 @@ class CFileHistoryDialog : public QDialog {
 public:
     // openLocal opens a file by path; openFtp fetches a record's file from its site.
     CFileHistoryDialog(const CFileHistory &history, std::function<void(const CHistoryRecord &)> openLocal,
-                       std::function<void(const std::vector<CHistoryRecord> &)> openFtp, QWidget *parent = nullptr);
+                       std::function<void(const std::vector<CHistoryRecord> &)> openFtp,
+                       QWidget *parent = nullptr);
     ~CFileHistoryDialog() override;
 
     QTreeWidget *list() const { return m_list; }

@@ -19,7 +19,9 @@ TEST_F(FileHistoryDialogTest, ListsTheRecordsAndOpensLocalFilesAndFtpFilesEachTh
     ftp.path = "//ftp.example.org/pub/x.zz9";
     ftp.host = "ftp.example.org";
     history.put(ftp);
-    history.put({.path = local});
+    CHistoryRecord plain;
+    plain.path = local;
+    history.put(plain);
 
     std::vector<std::string> opened, fetched;
     {
