@@ -58,6 +58,7 @@ enum : int {
     FileOpenAssociated = 34004,
     FilePreferences = 34005,
     FileReloadSyntax = 34006,
+    FileHistory = 34007,
     ViewWorkspace = 34010,
     ViewOutput = 34011,
     ViewEditToolbar = 34012,

@@ -59,6 +59,8 @@ constexpr CPreferenceRow kTable[] = {
     flag("ProjectAutosort", &P::projectAutosort, true),
     number("MRUs", &P::mrus, 4, 0, 16),
     number("FileListSize", &P::fileListSize, 100, 0, 100000),
+    flag("SaveWorkspace", &P::saveWorkspace, true),
+    flag("RestoreCaret", &P::restoreCaret, true),
     flag("SelMargin", &P::selMargin, true),
     flag("LineNrs", &P::lineNrs, false),
     number("LHS Margin", &P::lhsMargin, 0),

@@ -121,6 +121,10 @@ public:
     bool projectAutosort{};
     std::uint32_t mrus{};
     std::uint32_t fileListSize{};
+    // The open windows are saved at exit without asking; off: the user is asked.
+    bool saveWorkspace{};
+    // A file opened again shows the line its caret was on when it was closed.
+    bool restoreCaret{};
     bool selMargin{};
     bool lineNrs{};
     std::uint32_t lhsMargin{};

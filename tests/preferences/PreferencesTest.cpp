@@ -44,7 +44,8 @@ TEST_F(PreferencesTest, WithoutAKeyEveryDefaultStaysAndTheFirstSaveWritesEveryth
     ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, kPrefs));
     const std::vector<std::string> expected = {
         "SingleInstance", "AutoReloadFiles", "ReloadLastProject", "ProjectAutosort", "MRUs",
-        "FileListSize", "SelMargin", "LineNrs", "LHS Margin", "RHS Margin", "Tabbed MDI",
+        "FileListSize", "SaveWorkspace", "RestoreCaret", "SelMargin", "LineNrs", "LHS Margin",
+        "RHS Margin", "Tabbed MDI",
         "Multiline tabs", "MTI location", "Printer Use View Font", "Control bar caption",
         "Control bar gradient", "Control bar flat tabs", "TabSize", "AutoIndent", "InsertSpaces",
         "ShowInvisibles", "DragnDrop", "UndoMax", "WordWrap", "File open action", "Ftp retries",

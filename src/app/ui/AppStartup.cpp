@@ -35,7 +35,8 @@ bool CZephyrumApp::startup(const std::vector<std::string> &args)
     if (!handOverOrListen())
         return false;
     createFindSettings();
-    // The file history and the workspace manager are created here once they exist.
+    createFileHistory();
+    createWorkspaceManager();
     createRecentFileList();
     createPageSetup();
     // Recent projects and user tools follow here with their subsystems.
@@ -191,6 +192,7 @@ void CZephyrumApp::createMainFrame()
     connect(m_frame.get(), &CMainFrame::activatedFromOutside, this,
             [this] { m_docs->checkExternalChanges(m_context->preferences().autoReloadFiles); });
     registerCommands();
+    connectWorkspace();
     loadFrameState();
     applyTabSettings();
 }

@@ -20,6 +20,7 @@ const CommandDef kFileCommands[] = {
     {cmd::FileOpenAssociated, "FileOpenAssociated", "Open Associated File", "Ctrl+Shift+H", "Open the file of the same name with the language's next extension", "File", "&File"},
     {cmd::FilePreferences, "FilePreferences", "&Preferences...", "", "Change the preferences", "File", "&File", true, "preferences-system"},
     {cmd::FileReloadSyntax, "FileReloadSyntax", "Reload &syntax files", "", "Read the language files again and colour every document anew", "File", "&File"},
+    {cmd::FileHistory, "FileHistory", "File &History...", "", "List the files edited before and open them again", "File", "&File"},
 };
 
 // After the printing commands, which come between these tables in the File menu.

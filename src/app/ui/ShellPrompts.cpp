@@ -1,6 +1,7 @@
 #include "app/ui/ShellPrompts.h"
 
 #include "base/FileNames.h"
+#include "workspace/ui/FileSettingsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,20 @@ QString shown(const std::string &text)
 bool CShellPrompts::askYesNo(const std::string &text, bool defaultNo)
 {
     return ask(shown(text), Icon::Question, Yes | No, defaultNo ? No : Yes) == Yes;
+}
+
+bool CShellPrompts::askFileSettings(const QString &text, bool &dontAskAgain)
+{
+    dontAskAgain = false;
+    return ask(text, Icon::Question, Yes | No, Yes) == Yes;
+}
+
+bool CDialogPrompts::askFileSettings(const QString &text, bool &dontAskAgain)
+{
+    CFileSettingsDialog dialog(text, m_parent ? m_parent : QApplication::activeWindow());
+    const bool yes = dialog.exec() == QDialog::Accepted;
+    dontAskAgain = dialog.dontAskAgain();
+    return yes;
 }
 
 void CShellPrompts::message(const std::string &text, Icon icon)

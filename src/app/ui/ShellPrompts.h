@@ -28,6 +28,10 @@ public:
     // the proposed name and `format` as the document's format. False on Cancel.
     virtual bool saveAs(QString &path, int &format) = 0;
 
+    // The "File settings" question on opening a file with remembered settings: true for Yes;
+    // dontAskAgain comes back set when the box was ticked. Without a dialog of its own: ask().
+    virtual bool askFileSettings(const QString &text, bool &dontAskAgain);
+
     // The document layer's questions, answered through ask().
     bool askYesNo(const std::string &text, bool defaultNo = false) override;
     void message(const std::string &text, Icon icon = Icon::Exclamation) override;
@@ -49,6 +53,7 @@ public:
     int ask(const QString &text, Icon icon, int buttons, int defaultButton = 0) override;
     QStringList openFiles(const QString &folder, const QStringList &filters, QString &selectedFilter) override;
     bool saveAs(QString &path, int &format) override;
+    bool askFileSettings(const QString &text, bool &dontAskAgain) override;
 
 private:
     QWidget *m_parent;

@@ -125,7 +125,9 @@ void CWindowsDialog::fill()
             item->setText(1, displayPath(doc->pathName()));
             // The file type as the desktop names it ("C source code"), like the shell's type name.
             item->setText(2, mimeTypes.mimeTypeForFile(path.isEmpty() ? QStringLiteral("untitled.txt") : path).comment());
-            item->setText(3, QString::number(number));
+            // The workspace's number for the window, while it has one.
+            const QVariant workspaceNumber = frame->property("zephyrumWindowNumber");
+            item->setText(3, QString::number(workspaceNumber.isValid() ? workspaceNumber.toInt() : number));
             item->setIcon(0, path.isEmpty() ? icons.icon(QFileIconProvider::File) : icons.icon(QFileInfo(path)));
             item->setData(0, Qt::UserRole, QVariant::fromValue<QObject *>(frame));
         }

@@ -13,6 +13,7 @@
 #include "app/ui/ShellPrompts.h"
 #include "app/ui/SingleInstance.h"
 #include "app/ui/TextChildFrame.h"
+#include "app/ui/WorkspaceWindows.h"
 #include "document/TextDoc.h"
 #include "search/FindSettings.h"
 #include "view/TextView.h"
@@ -50,7 +51,7 @@ QString expandPath(const std::string &name)
 
 CZephyrumApp::CZephyrumApp(std::unique_ptr<CShellPrompts> prompts, QObject *parent)
     : QObject(parent), m_prompts(prompts ? std::move(prompts) : std::make_unique<CDialogPrompts>()),
-      m_context(std::make_unique<CEditorContext>()), m_commands(std::make_unique<CCommandRegistry>())
+      m_context(std::make_unique<CWorkspaceContext>()), m_commands(std::make_unique<CCommandRegistry>())
 {
     m_context->setPrompts(m_prompts.get());
 }
@@ -158,7 +159,10 @@ void CZephyrumApp::exit()
     // Calls stop arriving before anything they would reach goes away.
     m_automation.reset();
     // File history, find settings, workspace, recent projects and page setup are saved and freed
-    // here in this order once they exist; the preferences were saved whenever they changed.
+    // here in this order once they exist; the preferences were saved whenever they changed. A
+    // start that ended before it read the history leaves the stored one alone.
+    if (m_historyLoaded)
+        m_context->saveHistory();
     if (m_findSettings)
         m_findSettings->Save();
     m_instance.reset();
@@ -168,6 +172,7 @@ void CZephyrumApp::exit()
         saveRecentFiles();
     if (m_frame)
         disconnect(m_frame.get(), nullptr, this, nullptr);
+    m_workspaceWindows.reset();
     m_docs.reset();
     m_frame.reset();
 }

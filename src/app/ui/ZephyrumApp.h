@@ -6,7 +6,7 @@
 // Start-up runs these steps in this order (a subsystem not built yet has a named seam between
 // them): registerArchiveClasses -> readCommandLine -> unregisterAutomation -> loadPreferences ->
 // handOverOrListen (the start-up lock is held only while looking for a running instance and
-// starting to listen) -> createFindSettings -> (file history, workspace manager) ->
+// starting to listen) -> createFindSettings -> createFileHistory -> createWorkspaceManager ->
 // createRecentFileList -> createPageSetup -> (user tools) -> createMainFrame (with the document
 // manager) -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand ->
 // showMainFrame -> hand-overs from later starts are taken from here on.
@@ -15,6 +15,7 @@
 #include "app/ui/FilePropertiesDialog.h"
 #include "app/ui/ShellPrompts.h"
 #include "document/Hint.h"
+#include "workspace/WorkspaceContext.h"
 
 #include <QObject>
 #include <QString>
@@ -42,6 +43,7 @@ class CShellPrompts;
 class CSingleInstance;
 class CStartupLock;
 class CTextChildFrame;
+class CWorkspaceWindows;
 
 class CZephyrumApp : public QObject {
     Q_OBJECT
@@ -73,6 +75,10 @@ public:
     CShellPrompts &prompts() const { return *m_prompts; }
     // What the documents and views share: preferences, languages, macros and the rest.
     CEditorContext &context() const { return *m_context; }
+    // The file history and the workspace manager, which the context owns.
+    CFileHistory &history() const { return m_context->history(); }
+    CWorkspaceMgr &workspace() const { return m_context->workspace(); }
+    CWorkspaceWindows *workspaceWindows() const { return m_workspaceWindows.get(); }
     CLanguageMgr &languages() const;
     bool firstInstance() const { return m_firstInstance; }
     CRecentFileList *recentFiles() const { return m_recent.get(); }
@@ -116,6 +122,8 @@ private:
     bool handOverOrListen();
     bool becomeFirstInstance();
     void createFindSettings();
+    void createFileHistory();
+    void createWorkspaceManager();
     void createRecentFileList();
     void createPageSetup();
     void createMainFrame();
@@ -124,6 +132,12 @@ private:
     void showMainFrame();
 
     void applyTabSettings();
+    // The history and the workspace meet the windows (AppWorkspace.cpp).
+    void connectWorkspace();
+    void onDocumentOpened(CTextDoc *doc);
+    void rememberPlace(CTextChildFrame *frame);
+    bool saveWorkspaceOnClose(const QString &name);
+    void onFileHistory();
     void registerCommands();
     void connectView(CTextChildFrame *frame);
     // Automation on the session bus (AppAutomation.cpp): offered unless "-NoAutomation".
@@ -142,7 +156,7 @@ private:
     bool isRunning() const;
 
     std::unique_ptr<CShellPrompts> m_prompts;
-    std::unique_ptr<CEditorContext> m_context;
+    std::unique_ptr<CWorkspaceContext> m_context;
     std::unique_ptr<CCommandRegistry> m_commands;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CDocumentManager> m_docs;
@@ -151,6 +165,8 @@ private:
     std::unique_ptr<CFindSettings> m_findSettings;
     std::unique_ptr<CPageSetup> m_pageSetup;
     std::unique_ptr<CAutomationService> m_automation;
+    std::unique_ptr<CWorkspaceWindows> m_workspaceWindows;
+    bool m_historyLoaded = false;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");
     int m_preferencesListener = 0;
