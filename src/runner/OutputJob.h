@@ -26,6 +26,8 @@ public:
 
     // A fresh queue for the next run; a worker of an earlier run keeps the queue it had.
     std::shared_ptr<COutputQueue> prepare(COutputQueue::Notify notify);
+    // Or a queue made by the receiver of the output.
+    void setQueue(std::shared_ptr<COutputQueue> queue) { m_queue = std::move(queue); }
     std::shared_ptr<COutputQueue> queue() const { return m_queue; }
 
     int outputKind() const { return m_kind; }
