@@ -66,7 +66,10 @@ CFindInFilesDlg::CFindInFilesDlg(CFindSettings &settings, const std::string &ini
     fill(m_types, settings.fileTypeHistory);
     fill(m_folder, settings.folderHistory);
     for (QComboBox *box : {m_find, m_types, m_folder})
+    {
         box->setMinimumContentsLength(40);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
 
     auto *browse = new QPushButton(QStringLiteral("..."), this);
     browse->setMaximumWidth(40);
