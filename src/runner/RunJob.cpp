@@ -22,7 +22,8 @@ namespace {
 // The longest single argument Linux passes to a program, its terminating zero included.
 constexpr std::size_t kMaxArgument = 32 * 4096;
 constexpr int kPollMs = 50; // how soon a silent command notices Stop
-constexpr std::size_t kReadSize = 64 * 1024;
+constexpr std::size_t kReadSize = 1 << 20;
+constexpr int kPipeSize = 1 << 20; // a roomy pipe lets a fast writer run ahead of the reader
 
 bool canEnter(const std::string &folder)
 {
@@ -116,6 +117,8 @@ void CRunJob::run()
     setpgid(pid, pid); // also here, so that a Stop right after the fork finds the group
     close(fds[1]);
     const int out = fds[0];
+    fcntl(out, F_SETPIPE_SZ, kPipeSize);
+    fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
 
     std::vector<char> buf(kReadSize);
     bool stopped = false, exited = false;
@@ -126,28 +129,29 @@ void CRunJob::run()
             stopped = true;
             break;
         }
-        pollfd p{out, POLLIN, 0};
-        int ready = poll(&p, 1, exited ? 0 : kPollMs);
-        if (ready < 0 && errno != EINTR) {
+        // Read while there is something to read; wait (briefly, so Stop is heard) only when not.
+        ssize_t n = read(out, buf.data(), buf.size());
+        if (n > 0) {
+            post(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+            continue;
+        }
+        if (n == 0)
+            break; // everyone holding the pipe has closed it
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN) {
             failure = strprintf("Error #%d reading pipe.\n", errno);
             break;
         }
-        if (ready > 0) {
-            ssize_t n = read(out, buf.data(), buf.size());
-            if (n > 0) {
-                post(std::string_view(buf.data(), static_cast<std::size_t>(n)));
-                continue;
-            }
-            if (n == 0)
-                break; // everyone holding the pipe has closed it
-            if (errno != EINTR && errno != EAGAIN) {
-                failure = strprintf("Error #%d reading pipe.\n", errno);
-                break;
-            }
-            continue;
-        }
         if (exited)
             break; // the command has ended and what it wrote has been read; helpers it left behind go
+        pollfd p{out, POLLIN, 0};
+        if (poll(&p, 1, kPollMs) < 0 && errno != EINTR) {
+            failure = strprintf("Error #%d reading pipe.\n", errno);
+            break;
+        }
+        if (p.revents != 0)
+            continue;
         if (waitpid(pid, &status, WNOHANG) == pid)
             exited = true; // read what is left, then end
     }

@@ -29,6 +29,25 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The number of line feeds in [from, to), eight bytes at a time.
+std::size_t countLines(const char *from, const char *to)
+{
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0AULL;
+    std::size_t n = 0;
+    while (to - from >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        const std::uint64_t y = word ^ kFeeds; // a zero byte where a line feed was
+        const std::uint64_t nonzero = (((y & kLow7) + kLow7) | y) & ~kLow7;
+        n += 8 - static_cast<std::size_t>(__builtin_popcountll(nonzero));
+        from += 8;
+    }
+    for (; from < to; ++from)
+        n += *from == '\n';
+    return n;
+}
+
 class Searcher {
 public:
     Searcher(const FindInFilesRequest &request, const FindSink &sink, const std::atomic<bool> &stop)
@@ -37,6 +56,9 @@ public:
           m_block(findInFilesPattern(request), (request.matchCase ? 0 : PCRE_CASELESS) | PCRE_MULTILINE),
           // A literal ASCII text matches the same bytes whether the file is read as UTF-8 or not.
           m_bytesOnly(!request.regex && isAscii(request.findText)),
+          // A literal text matched with its case needs no pattern engine at all.
+          m_literal(!request.regex && request.matchCase && !request.wholeWord && !request.findText.empty() &&
+                    request.findText.find('\n') == std::string::npos),
           m_lastFlush(std::chrono::steady_clock::now())
     {
         m_buffer.resize(kBlockSize);
@@ -184,7 +206,7 @@ private:
                 }
                 end = static_cast<const char *>(nl) - m_buffer.data() + 1;
             }
-            lineNo = searchBlock(std::string_view(m_buffer.data(), end), lineNo);
+            lineNo = searchBlock(std::string_view(m_buffer.data(), end), lineNo, !eof);
             kept = filled - end;
             std::memmove(m_buffer.data(), m_buffer.data() + end, kept);
         }
@@ -194,8 +216,9 @@ private:
             flush();
     }
 
-    // Searches whole lines at once; returns the number of the line after the block.
-    int searchBlock(std::string_view block, int lineNo)
+    // Searches whole lines at once; returns the number of the line after the block (when `more`
+    // blocks follow: the last block's lines need no counting).
+    int searchBlock(std::string_view block, int lineNo, bool more)
     {
         if (block.empty())
             return lineNo;
@@ -205,8 +228,16 @@ private:
         std::size_t from = 0;
         while (from < block.size() && !stopped()) {
             int ms = 0, me = 0;
-            if (!m_block.Find(block, from, 0, kind, nullptr, &ms, &me))
+            if (m_literal) {
+                const std::string &text = m_request.findText;
+                const void *hit = memmem(base + from, block.size() - from, text.data(), text.size());
+                if (!hit)
+                    break;
+                ms = static_cast<int>(static_cast<const char *>(hit) - base);
+                me = ms + static_cast<int>(text.size());
+            } else if (!m_block.Find(block, from, 0, kind, nullptr, &ms, &me)) {
                 break;
+            }
             const std::size_t pos = static_cast<std::size_t>(ms);
             const void *prev = pos > 0 ? memrchr(base, '\n', pos) : nullptr;
             const std::size_t lineStart = prev ? static_cast<const char *>(prev) - base + 1 : 0;
@@ -215,7 +246,7 @@ private:
             std::string_view line(base + lineStart, lineEnd - lineStart);
             // A match that runs on into the next line only counts when the line matches alone.
             if (static_cast<std::size_t>(me) <= lineEnd || m_line.Find(line, 0, 0, kind, nullptr, nullptr, nullptr)) {
-                lineNo += static_cast<int>(std::count(base + counted, base + lineStart, '\n'));
+                lineNo += static_cast<int>(countLines(base + counted, base + lineStart));
                 counted = lineStart;
                 if (!line.empty() && line.back() == '\r')
                     line.remove_suffix(1);
@@ -228,7 +259,7 @@ private:
             }
             from = lineEnd + 1;
         }
-        return lineNo + static_cast<int>(std::count(base + counted, base + block.size(), '\n'));
+        return more ? lineNo + static_cast<int>(countLines(base + counted, base + block.size())) : lineNo;
     }
 
     const FindInFilesRequest &m_request;
@@ -237,6 +268,7 @@ private:
     CRegexPattern m_line;
     CRegexPattern m_block;
     bool m_bytesOnly;
+    bool m_literal;
     std::vector<std::string> m_specs;
     std::set<std::pair<dev_t, ino_t>> m_visited;
     std::vector<char> m_buffer;
