@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 using namespace zephyrum;
@@ -43,16 +45,30 @@ void BM_RunnerCat(benchmark::State &state)
 {
     const std::string file = env("ZEPHYRUM_BENCH_FILE", "/etc/services");
     std::size_t bytes = 0;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool posted = false;
     for (auto _ : state) {
         CRunJob job;
-        job.prepare({});
+        // The window thread sleeps until told that text is waiting, as its event loop does.
+        job.prepare([&] {
+            std::lock_guard<std::mutex> guard(lock);
+            posted = true;
+            wake.notify_one();
+        });
         job.commandLine = "cat '" + file + "'";
         if (job.start() != RunStart::Started) {
             state.SkipWithError("the runner did not start (is spindle built beside this program?)");
             return;
         }
-        while (job.isRunning() || !job.queue()->empty())
+        while (job.isRunning() || !job.queue()->empty()) {
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                wake.wait_for(guard, std::chrono::milliseconds(20), [&] { return posted; });
+                posted = false;
+            }
             bytes += job.queue()->take().size();
+        }
         job.wait();
         bytes += job.queue()->take().size();
     }

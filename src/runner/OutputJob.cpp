@@ -50,3 +50,13 @@ void COutputJob::post(std::string_view text) const
 }
 
 } // namespace zephyrum
+
+namespace zephyrum {
+
+void COutputJob::post(std::string &&text) const
+{
+    if (m_runQueue)
+        m_runQueue->post(std::move(text));
+}
+
+} // namespace zephyrum

@@ -46,6 +46,8 @@ protected:
     const std::atomic<bool> &stopFlag() const { return m_stop; }
     // Posts to the queue of the run under way.
     void post(std::string_view text) const;
+    void post(std::string &&text) const;
+    void post(const char *text) const { post(std::string_view(text)); }
 
 private:
     std::shared_ptr<COutputQueue> m_queue;

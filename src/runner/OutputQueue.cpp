@@ -8,12 +8,17 @@ COutputQueue::COutputQueue(Notify notify) : m_notify(std::move(notify))
 
 void COutputQueue::post(std::string_view text)
 {
+    post(std::string(text));
+}
+
+void COutputQueue::post(std::string &&text)
+{
     if (text.empty())
         return;
     bool notify = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_texts.emplace_back(text);
+        m_texts.push_back(std::move(text));
         notify = !m_notified;
         m_notified = true;
     }

@@ -22,6 +22,9 @@ public:
 
     // Appends a copy of the text (an empty text is dropped).
     void post(std::string_view text);
+    // The same without a copy.
+    void post(std::string &&text);
+    void post(const char *text) { post(std::string_view(text)); }
     // Removes and returns the oldest texts joined, at most about `maxBytes` (always at least one
     // whole text when there is one). When this leaves the queue empty, the next post notifies again;
     // otherwise the caller takes the rest later.

@@ -22,7 +22,9 @@ namespace {
 // The longest single argument Linux passes to a program, its terminating zero included.
 constexpr std::size_t kMaxArgument = 32 * 4096;
 constexpr int kPollMs = 50; // how soon a silent command notices Stop
-constexpr std::size_t kReadSize = 1 << 20;
+// Below the allocator's mmap threshold: the copies posted reuse freed memory instead of fresh pages.
+// Below the allocator's mmap threshold, so that each block read reuses freed memory, not fresh pages.
+constexpr std::size_t kReadSize = 128 * 1024;
 constexpr int kPipeSize = 1 << 20; // a roomy pipe lets a fast writer run ahead of the reader
 
 bool canEnter(const std::string &folder)
@@ -120,19 +122,22 @@ void CRunJob::run()
     fcntl(out, F_SETPIPE_SZ, kPipeSize);
     fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
 
-    std::vector<char> buf(kReadSize);
     bool stopped = false, exited = false;
     int status = 0;
     std::string failure;
+    bool atLineStart = true; // the closing line starts a line of its own
     for (;;) {
         if (stopRequested()) {
             stopped = true;
             break;
         }
         // Read while there is something to read; wait (briefly, so Stop is heard) only when not.
-        ssize_t n = read(out, buf.data(), buf.size());
+        std::string block(kReadSize, '\0');
+        ssize_t n = read(out, block.data(), block.size());
         if (n > 0) {
-            post(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+            block.resize(static_cast<std::size_t>(n));
+            atLineStart = block.back() == '\n';
+            post(std::move(block)); // handed over as read: no copy
             continue;
         }
         if (n == 0)
@@ -177,6 +182,8 @@ void CRunJob::run()
     // Whatever the command left running in its process group goes with it: nothing outlives a run.
     kill(-pid, SIGKILL);
     close(out);
+    if (!atLineStart)
+        post("\n");
     if (stopped)
         post("Stopped\n");
     else if (!failure.empty())

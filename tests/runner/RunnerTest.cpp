@@ -105,7 +105,7 @@ TEST(Runner, FloodWithoutLineEndsArrivesWhole)
     CommandRun run = runCommand("head -c 3000000 /dev/zero | tr '\\0' x");
     ASSERT_EQ(run.start, RunStart::Started);
     EXPECT_EQ(run.out.find_first_not_of('x'), 3000000u);
-    EXPECT_EQ(run.out.substr(3000000, 15), "Finished (took ");
+    EXPECT_EQ(run.out.substr(3000000, 16), "\nFinished (took "); // the closing line is a line of its own
 }
 
 TEST(Runner, StopEndsTheWholeCommandAtEveryStage)
