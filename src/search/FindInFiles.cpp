@@ -39,8 +39,8 @@ std::size_t countLines(const char *from, const char *to)
         std::uint64_t word;
         std::memcpy(&word, from, 8);
         const std::uint64_t y = word ^ kFeeds; // a zero byte where a line feed was
-        const std::uint64_t nonzero = (((y & kLow7) + kLow7) | y) & ~kLow7;
-        n += 8 - static_cast<std::size_t>(__builtin_popcountll(nonzero));
+        const std::uint64_t zero = ~(((y & kLow7) + kLow7) | y) & ~kLow7; // 0x80 in each such byte
+        n += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
         from += 8;
     }
     for (; from < to; ++from)
