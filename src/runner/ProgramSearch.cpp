@@ -115,6 +115,12 @@ std::string FindProgram(std::string_view command, const char *path, const std::s
     return std::string();
 }
 
+bool canEnterFolder(const std::string &folder)
+{
+    struct stat st{};
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(folder.c_str(), X_OK) == 0;
+}
+
 bool needsWindowSystem(const std::string &path)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -15,6 +15,9 @@ std::string FindProgram(std::string_view command, const char *path = nullptr, co
 // programs.
 bool IsConsoleProgram(std::string_view command, const char *path = nullptr, const std::string &folder = {});
 
+// Whether a program can be started in `folder`: it is a folder the user may enter.
+bool canEnterFolder(const std::string &folder);
+
 // Whether the ELF file at `path` needs a window-system library (false for anything else).
 bool needsWindowSystem(const std::string &path);
 

@@ -2,6 +2,7 @@
 
 #include "base/ElapsedTime.h"
 #include "base/Numbers.h"
+#include "runner/ProgramSearch.h"
 
 #include <cerrno>
 #include <chrono>
@@ -26,12 +27,6 @@ constexpr int kPollMs = 50; // how soon a silent command notices Stop
 // Below the allocator's mmap threshold, so that each block read reuses freed memory, not fresh pages.
 constexpr std::size_t kReadSize = 128 * 1024;
 constexpr int kPipeSize = 1 << 20; // a roomy pipe lets a fast writer run ahead of the reader
-
-bool canEnter(const std::string &folder)
-{
-    struct stat st{};
-    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(folder.c_str(), X_OK) == 0;
-}
 
 std::string exitText(int status, const std::string &took)
 {
@@ -71,7 +66,7 @@ RunStart CRunJob::start()
 {
     if (isRunning())
         return RunStart::Busy;
-    if (!startFolder.empty() && !canEnter(startFolder))
+    if (!startFolder.empty() && !canEnterFolder(startFolder))
         return RunStart::NoFolder;
     if (m_spawner.empty() || m_spawner[0] != '/' || access(m_spawner.c_str(), X_OK) != 0)
         return RunStart::NoSpawner;
@@ -188,7 +183,7 @@ void CRunJob::run()
         post("Stopped\n");
     else if (!failure.empty())
         post(failure);
-    else if (WIFEXITED(status) && WEXITSTATUS(status) == 126 && !startFolder.empty() && !canEnter(startFolder))
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == 126 && !startFolder.empty() && !canEnterFolder(startFolder))
         post(strprintf("Couldn't enter the folder \"%s\"\n", startFolder.c_str()));
     else
         post(exitText(status, took()));

@@ -1,4 +1,5 @@
 // The process runner against real commands run through the built spindle.
+#include "runner/Launch.h"
 #include "runner/OutputLine.h"
 #include "runner/ProgramSearch.h"
 #include "runner/RunJob.h"
@@ -221,4 +222,35 @@ TEST(Runner, OutputLinesGiveFileAndLine)
         EXPECT_EQ(ref->file, c.wantFile);
         EXPECT_EQ(ref->line, c.wantLine);
     }
+}
+
+TEST(Runner, LaunchChoosesTheWayAndSaysWhatWentWrong)
+{
+    ztest::TempDir dir;
+    EXPECT_EQ(planLaunch("sh", true, {}).way, LaunchWay::Captured);
+    EXPECT_EQ(planLaunch("sh", false, {}).way, LaunchWay::Terminal);
+    EXPECT_EQ(planLaunch("no-such-program-zq", true, {}).failure, 2);
+    EXPECT_EQ(planLaunch("sh", true, dir.file("missing")).failure, 3);
+    const std::string editor = ztest::binDir() + "/zephyrum";
+    if (std::filesystem::exists(editor)) {
+        EXPECT_EQ(planLaunch(editor, true, {}).way, LaunchWay::Detached); // even with the Output window on
+    }
+
+    // A detached program runs in its folder and leaves nothing for the editor to reap.
+    LaunchPlan plan = planLaunch("sh", false, {});
+    plan.way = LaunchWay::Detached;
+    ASSERT_EQ(startUncaptured(plan, "-c 'pwd > here.txt'", dir.path().string(), false), 0);
+    const std::string here = dir.file("here.txt");
+    for (int i = 0; i < 500 && ztest::readFile(here).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ztest::readFile(here), dir.path().string() + "\n");
+    EXPECT_EQ(startUncaptured(plan, "", dir.file("missing"), false), 3);
+
+    EXPECT_EQ(launchProblemText(2, "Build", "mk", ""), "Problem with Project command \"Build\"\nCan't find the file \"mk\"\n()");
+    EXPECT_EQ(launchProblemText(3, "Build", "mk", "/x/mk"),
+              "Problem with Project command \"Build\"\nThe specified path was not found.\n(/x/mk)");
+    EXPECT_EQ(launchProblemText(11, "Build", "mk", "/x/mk"),
+              "Problem with Project command \"Build\"\nThe executable file \"mk\" is bad.\n(/x/mk)");
+    EXPECT_EQ(launchProblemText(5, "Build", "mk", "/x/mk"),
+              "Problem with Project command \"Build\"\nSomething is wrong with \"mk\"\n(/x/mk)");
 }
