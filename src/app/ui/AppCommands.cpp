@@ -19,6 +19,7 @@
 #include "search/FindSettings.h"
 #include "printing/ui/PrintCommands.h"
 #include "search/ui/SearchCommands.h"
+#include "app/ui/FindInFilesCommand.h"
 #include "view/TextView.h"
 
 #include <QApplication>
@@ -199,6 +200,18 @@ void CZephyrumApp::registerCommands()
     };
     registerSearchCommands(r, *m_findSettings, m_context->lastSubMatches(), activeView, [this] { onHelpContents(); });
     registerPrintCommands(r, *m_pageSetup, activeView);
+    const auto fileTypes = [this] {
+        std::vector<std::string> types; // "*.cpp,*.h", one entry per language
+        for (const auto &[name, extensions] : languageFilterEntries()) {
+            QStringList patterns;
+            for (const QString &ext : extensions)
+                patterns.append(QStringLiteral("*.") + ext);
+            if (!patterns.isEmpty())
+                types.push_back(patterns.join(QLatin1Char(',')).toStdString());
+        }
+        return types;
+    };
+    new CFindInFilesCommand(*m_frame, r, *m_docs, *m_findSettings, activeView, fileTypes, [this] { onHelpContents(); });
     r.setHandler(cmd::AppAbout, [this] { onAbout(); });
 }
 

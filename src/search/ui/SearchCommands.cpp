@@ -17,6 +17,7 @@ const CommandDef kSearchCommands[] = {
     {cmd::EditRepeat, "EditFindNext", "Find &Next", "F3", "Find the next occurrence of the text", "Edit", "&Edit"},
     {cmd::EditFindPrevious, "EditFindPrevious", "Find &Previous", "Shift+F3", "Find the previous occurrence of the text", "Edit", "&Edit"},
     {cmd::EditReplace, "EditReplace", "R&eplace...", "Ctrl+R", "Replace specific text with different text", "Edit", "&Edit", false, "edit-find-replace"},
+    {cmd::EditFindInFiles, "EditFindInFiles", "&Find in Files", "Ctrl+Alt+F", "Search for text in files on disk", "Edit", "&Edit"},
 };
 
 } // namespace

@@ -15,6 +15,7 @@ class CTextView;
 namespace cmd {
 enum : int {
     EditFindPrevious = 36000,
+    EditFindInFiles = 36001,
 };
 } // namespace cmd
 

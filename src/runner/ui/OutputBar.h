@@ -1,0 +1,45 @@
+#pragma once
+// The Output window's tabs: "Project", "Find In Files", "FTP" and one per user tool. Jobs write to
+// it through their queues; it takes their text on the window thread a slice at a time, so a flood
+// of output never holds the window up for long.
+#include "runner/OutputQueue.h"
+
+#include <QPointer>
+#include <QTabWidget>
+
+#include <map>
+#include <memory>
+
+namespace zephyrum {
+
+class COutputPane;
+
+class COutputBar : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit COutputBar(QWidget *parent = nullptr);
+
+    // The pane of an output kind (0 "Project", 1 "Find In Files", 3 + i tool i); null when none.
+    COutputPane *pane(int kind) const;
+    // Makes the tool's pane and tab when it has none, and empties it.
+    COutputPane *makeToolPane(int toolIndex, const QString &title);
+    // Activates the tab of the kind (-1: none).
+    void showKind(int kind);
+    // A queue for a job whose text goes to the pane of `kind`.
+    std::shared_ptr<COutputQueue> makeQueue(int kind);
+
+    // The most bytes appended in one turn of the event loop.
+    static constexpr std::size_t kSliceBytes = 16 * 1024;
+
+Q_SIGNALS:
+    void openReference(const QString &file, int line, bool *opened);
+
+private:
+    void drain(const std::shared_ptr<COutputQueue> &queue, int kind);
+
+    COutputPane *m_project;
+    COutputPane *m_find;
+    std::map<int, COutputPane *> m_tools;
+};
+
+} // namespace zephyrum
