@@ -2,6 +2,7 @@
 
 #include "base/ElapsedTime.h"
 #include "base/Numbers.h"
+#include "search/PlainSearch.h"
 #include "search/Regex.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ public:
           // A literal text matched with its case needs no pattern engine at all.
           m_literal(!request.regex && request.matchCase && !request.wholeWord && !request.findText.empty() &&
                     request.findText.find('\n') == std::string::npos),
+          m_plain(request.findText, false),
           m_lastFlush(std::chrono::steady_clock::now())
     {
         m_buffer.resize(kBlockSize);
@@ -92,12 +94,14 @@ public:
                 continue;
             entries.push_back({e->d_name, e->d_type});
         }
-        closedir(dir);
+        // Files are opened relative to the folder, which saves the kernel walking the whole path
+        // again for each; the folder is closed before going deeper, so the depth costs no descriptors.
+        const int dirFd = dirfd(dir);
 
         std::vector<bool> done(entries.size(), false);
         std::vector<std::size_t> subfolders;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (isFolder(path, entries[i].name, entries[i].type))
+            if (isFolder(dirFd, entries[i].name, entries[i].type))
                 subfolders.push_back(i), done[i] = true;
         }
         for (const std::string &spec : m_specs) {
@@ -105,11 +109,14 @@ public:
                 if (done[i] || fnmatch(spec.c_str(), entries[i].name.c_str(), 0) != 0)
                     continue;
                 done[i] = true;
-                searchFile(path, entries[i].name);
-                if (stopped())
+                searchFile(dirFd, path, entries[i].name);
+                if (stopped()) {
+                    closedir(dir);
                     return;
+                }
             }
         }
+        closedir(dir);
         if (!m_request.subfolders)
             return;
         for (std::size_t i : subfolders) {
@@ -156,23 +163,26 @@ public:
     int problems() const { return m_problems; }
 
 private:
-    static bool isFolder(const std::string &path, const std::string &name, unsigned char type)
+    static bool isFolder(int dirFd, const std::string &name, unsigned char type)
     {
         if (type == DT_DIR)
             return true;
         if (type != DT_LNK && type != DT_UNKNOWN)
             return false;
         struct stat st{};
-        return stat((path + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return fstatat(dirFd, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
 
-    void searchFile(const std::string &folder, const std::string &name)
+    void searchFile(int dirFd, const std::string &folder, const std::string &name)
     {
-        const std::string path = folder + "/" + name;
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        // The result lines' prefix doubles as the path in messages: no text is built per file.
+        m_prefix.assign(folder);
+        m_prefix += '/';
+        m_prefix += name;
+        int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
             if (errno != ENOENT) // a file that vanished since the folder was listed is no news
-                problem(strprintf("Couldn't read file '%s' (%s)\n", path.c_str(), std::strerror(errno)));
+                problem(strprintf("Couldn't read file '%s' (%s)\n", m_prefix.c_str(), std::strerror(errno)));
             return;
         }
         struct stat st{};
@@ -180,10 +190,11 @@ private:
             close(fd);
             return;
         }
-        m_prefix = path;
+        const std::size_t pathSize = m_prefix.size();
         m_prefix += " (";
-        std::size_t kept = 0; // bytes of an unfinished line carried from the last block
-        int lineNo = 1;       // the line at the start of the buffer
+        std::size_t kept = 0;  // bytes of an unfinished line carried from the last block
+        std::size_t total = 0; // bytes read so far
+        int lineNo = 1;        // the line at the start of the buffer
         bool eof = false;
         while (!eof && !stopped()) {
             if (kept == m_buffer.size())
@@ -192,10 +203,15 @@ private:
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
-                problem(strprintf("Couldn't read file '%s' (%s)\n", path.c_str(), std::strerror(errno)));
+                problem(strprintf("Couldn't read file '%s' (%s)\n", m_prefix.substr(0, pathSize).c_str(),
+                                  std::strerror(errno)));
                 break;
             }
-            eof = got == 0;
+            total += static_cast<std::size_t>(got);
+            // Having read as much as the file held when opened, take it as ended rather than
+            // asking once more for nothing (most files fit one block). Files that report no
+            // size (those of the kernel) are read to the end.
+            eof = got == 0 || (st.st_size > 0 && total >= static_cast<std::size_t>(st.st_size));
             const std::size_t filled = kept + static_cast<std::size_t>(got);
             std::size_t end = filled; // whole lines only, unless the file has ended
             if (!eof) {
@@ -229,12 +245,12 @@ private:
         while (from < block.size() && !stopped()) {
             int ms = 0, me = 0;
             if (m_literal) {
-                const std::string &text = m_request.findText;
-                const void *hit = memmem(base + from, block.size() - from, text.data(), text.size());
-                if (!hit)
+                // The rarest byte of the text is looked for with memchr, the rest compared only there.
+                std::size_t start = 0, end = 0;
+                if (!m_plain.findForward(block, from, block.size(), start, end))
                     break;
-                ms = static_cast<int>(static_cast<const char *>(hit) - base);
-                me = ms + static_cast<int>(text.size());
+                ms = static_cast<int>(start);
+                me = static_cast<int>(end);
             } else if (!m_block.Find(block, from, 0, kind, nullptr, &ms, &me)) {
                 break;
             }
@@ -269,6 +285,7 @@ private:
     CRegexPattern m_block;
     bool m_bytesOnly;
     bool m_literal;
+    CPlainMatcher m_plain;
     std::vector<std::string> m_specs;
     std::set<std::pair<dev_t, ino_t>> m_visited;
     std::vector<char> m_buffer;
