@@ -242,6 +242,47 @@ const char *findEitherBackward(const char *begin, const char *p, unsigned char a
     return nullptr;
 }
 
+// The first `s` in [from, last] with p[s + offA] == a and p[s + offB] == b, or npos: two bytes of
+// a pattern at their distance, which rules out far more places than one byte alone.
+std::size_t findPair(const char *p, std::size_t from, std::size_t last, unsigned char a, std::size_t offA,
+                     unsigned char b, std::size_t offB)
+{
+    std::size_t s = from;
+    for (; s + 16 <= last + 1; s += 16) {
+        Bytes16 va, vb;
+        std::memcpy(&va, p + s + offA, 16);
+        std::memcpy(&vb, p + s + offB, 16);
+        const int i = firstSet(reinterpret_cast<Bytes16>((va == a) & (vb == b)));
+        if (i >= 0)
+            return s + static_cast<std::size_t>(i);
+    }
+    for (; s <= last; ++s) {
+        if (static_cast<unsigned char>(p[s + offA]) == a && static_cast<unsigned char>(p[s + offB]) == b)
+            return s;
+    }
+    return npos;
+}
+
+// The first occurrence of `pattern` at or after `from` and ending by `to` that starts and ends
+// between characters.
+bool findWithMemmem(std::string_view text, std::size_t from, std::size_t to, const std::string &pattern,
+                    std::size_t &start, std::size_t &end)
+{
+    for (std::size_t p = from; p < to;) {
+        const void *hit = ::memmem(text.data() + p, to - p, pattern.data(), pattern.size());
+        if (!hit)
+            return false;
+        const auto s = static_cast<std::size_t>(static_cast<const char *>(hit) - text.data());
+        if (isBoundary(text, s) && isBoundary(text, s + pattern.size())) {
+            start = s;
+            end = s + pattern.size();
+            return true;
+        }
+        p = s + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 char32_t foldCase(char32_t code)
@@ -282,6 +323,19 @@ CPlainMatcher::CPlainMatcher(std::string_view pattern, bool ignoreCase, std::str
                 m_anchorBytes = letter ? std::vector<unsigned char>{l, static_cast<unsigned char>(l & ~0x20)}
                                        : std::vector<unsigned char>{c};
             }
+        }
+        if (m_mode == Mode::Exact && pattern.size() >= 2) {
+            // The next rarest byte at another place in the pattern pairs with the anchor.
+            int second = 1 << 30;
+            for (std::size_t i = 0; i < pattern.size(); ++i) {
+                const auto c = static_cast<unsigned char>(pattern[i]);
+                const int f = counts.score(c) + (c == m_anchorBytes[0] ? 1 << 20 : 0);
+                if (i != m_anchorOffset && f < second) {
+                    second = f;
+                    m_pairOffset = i;
+                }
+            }
+            m_hasPair = true;
         }
     } else {
         for (std::size_t pos = 0; pos < pattern.size();) {
@@ -413,6 +467,28 @@ bool CPlainMatcher::findForward(std::string_view text, std::size_t from, std::si
     if (m_pattern.empty() || from >= to)
         return false;
     // Exact and ASCII matches have a fixed length, so their anchor sits at a fixed offset.
+    const std::size_t n = m_pattern.size();
+    if (m_hasPair) {
+        if (to - from < n)
+            return false;
+        const auto a = static_cast<unsigned char>(m_pattern[m_anchorOffset]);
+        const auto b = static_cast<unsigned char>(m_pattern[m_pairOffset]);
+        std::size_t failures = 0;
+        for (std::size_t s = from; s + n <= to; ++s) {
+            s = findPair(text.data(), s, to - n, a, m_anchorOffset, b, m_pairOffset);
+            if (s == npos)
+                return false;
+            if (matchExactAt(text, s, to)) {
+                start = s;
+                end = s + n;
+                return true;
+            }
+            // A text made of the pattern's own bytes: the library's substring search never degrades.
+            if (++failures > 4096 && failures * 32 > s - from)
+                return findWithMemmem(text, s + 1, to, m_pattern, start, end);
+        }
+        return false;
+    }
     const bool fixed = m_mode != Mode::Fold;
     std::size_t scan = fixed ? from + m_anchorOffset : from;
     std::size_t failures = 0;
@@ -443,20 +519,7 @@ bool CPlainMatcher::findForward(std::string_view text, std::size_t from, std::si
         // A pattern whose rarest byte is everywhere in this text: hand over to the library's
         // substring search, which never degrades.
         if (m_mode == Mode::Exact && ++failures > 4096 && failures * 32 > scan - from) {
-            const std::size_t begin = scan - m_anchorOffset;
-            for (std::size_t p = begin; p < to;) {
-                const void *hit = ::memmem(text.data() + p, to - p, m_pattern.data(), m_pattern.size());
-                if (!hit)
-                    return false;
-                const auto s2 = static_cast<std::size_t>(static_cast<const char *>(hit) - text.data());
-                if (isBoundary(text, s2) && isBoundary(text, s2 + m_pattern.size())) {
-                    start = s2;
-                    end = s2 + m_pattern.size();
-                    return true;
-                }
-                p = s2 + 1;
-            }
-            return false;
+            return findWithMemmem(text, scan - m_anchorOffset, to, m_pattern, start, end);
         }
     }
 }

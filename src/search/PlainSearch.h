@@ -51,6 +51,8 @@ private:
     std::vector<Unit> m_units;
     std::size_t m_anchorUnit = 0;             // Fold: the unit the anchor bytes start
     std::size_t m_anchorOffset = 0;           // Exact and AsciiFold: the byte of the pattern used as anchor
+    std::size_t m_pairOffset = 0;             // Exact: a second byte of the pattern checked with the anchor
+    bool m_hasPair = false;
     std::vector<unsigned char> m_anchorBytes; // the bytes the anchor may be in the text
     std::array<bool, 256> m_isAnchor{};
 };
