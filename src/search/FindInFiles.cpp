@@ -30,19 +30,21 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The number of line feeds in [from, to), eight bytes at a time.
+// The number of line feeds in [from, to), sixteen bytes at a time: each lane of `lanes` counts
+// the feeds it saw, and is added up before it can overflow.
 std::size_t countLines(const char *from, const char *to)
 {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0AULL;
+    using Bytes16 = unsigned char __attribute__((vector_size(16)));
     std::size_t n = 0;
-    while (to - from >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, from, 8);
-        const std::uint64_t y = word ^ kFeeds; // a zero byte where a line feed was
-        const std::uint64_t zero = ~(((y & kLow7) + kLow7) | y) & ~kLow7; // 0x80 in each such byte
-        n += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
-        from += 8;
+    while (to - from >= 16) {
+        Bytes16 lanes{};
+        for (int round = 0; round < 255 && to - from >= 16; ++round, from += 16) {
+            Bytes16 v;
+            std::memcpy(&v, from, 16);
+            lanes -= reinterpret_cast<Bytes16>(v == '\n'); // a match is all ones: minus one adds one
+        }
+        for (int i = 0; i < 16; ++i)
+            n += lanes[i];
     }
     for (; from < to; ++from)
         n += *from == '\n';
