@@ -30,13 +30,23 @@ std::string COutputQueue::take(std::size_t maxBytes)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     std::string out;
-    if (!m_texts.empty()) {
+    if (m_texts.empty()) {
+        m_notified = false;
+        return out;
+    }
+    // How many texts go out, so that the joined text is allocated once rather than grown.
+    std::size_t count = 1, bytes = m_texts.front().size();
+    while (count < m_texts.size() && bytes + m_texts[count].size() <= maxBytes)
+        bytes += m_texts[count++].size();
+    if (count == 1) {
         out = std::move(m_texts.front());
         m_texts.pop_front();
-    }
-    while (!m_texts.empty() && out.size() + m_texts.front().size() <= maxBytes) {
-        out += m_texts.front();
-        m_texts.pop_front();
+    } else {
+        out.reserve(bytes);
+        for (; count > 0; --count) {
+            out += m_texts.front();
+            m_texts.pop_front();
+        }
     }
     if (m_texts.empty())
         m_notified = false;
