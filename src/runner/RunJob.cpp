@@ -23,9 +23,9 @@ namespace {
 // The longest single argument Linux passes to a program, its terminating zero included.
 constexpr std::size_t kMaxArgument = 32 * 4096;
 constexpr int kPollMs = 50; // how soon a silent command notices Stop
-// Below the allocator's mmap threshold: the copies posted reuse freed memory instead of fresh pages.
-// Below the allocator's mmap threshold, so that each block read reuses freed memory, not fresh pages.
-constexpr std::size_t kReadSize = 128 * 1024;
+// As much as the pipe holds, taken in one read: fewer system calls and fewer turns on the pipe's
+// lock while the writer keeps writing.
+constexpr std::size_t kReadSize = 1 << 20;
 constexpr int kPipeSize = 1 << 20; // a roomy pipe lets a fast writer run ahead of the reader
 
 std::string exitText(int status, const std::string &took)
@@ -121,18 +121,19 @@ void CRunJob::run()
     int status = 0;
     std::string failure;
     bool atLineStart = true; // the closing line starts a line of its own
+    std::vector<char> buffer(kReadSize);
     for (;;) {
         if (stopRequested()) {
             stopped = true;
             break;
         }
         // Read while there is something to read; wait (briefly, so Stop is heard) only when not.
-        std::string block(kReadSize, '\0');
-        ssize_t n = read(out, block.data(), block.size());
+        // One buffer for every read; what came is posted as a text of its own size (a fresh
+        // block per read would have to be cleared first, which costs as much as the copy).
+        ssize_t n = read(out, buffer.data(), buffer.size());
         if (n > 0) {
-            block.resize(static_cast<std::size_t>(n));
-            atLineStart = block.back() == '\n';
-            post(std::move(block)); // handed over as read: no copy
+            atLineStart = buffer[static_cast<std::size_t>(n) - 1] == '\n';
+            post(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
             continue;
         }
         if (n == 0)
