@@ -1,14 +1,41 @@
 #include "runner/OutputQueue.h"
 
+#include <algorithm>
+
 namespace zephyrum {
 
 COutputQueue::COutputQueue(Notify notify) : m_notify(std::move(notify))
 {
 }
 
+namespace {
+
+// A text posted by copy starts a block at least this roomy, which later copies fill in place: a
+// flood reaches the taker in few large texts, each copied once.
+constexpr std::size_t kBlockBytes = 1 << 20;
+
+} // namespace
+
 void COutputQueue::post(std::string_view text)
 {
-    post(std::string(text));
+    if (text.empty())
+        return;
+    bool notify = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_texts.empty() && m_texts.back().capacity() - m_texts.back().size() >= text.size()) {
+            m_texts.back() += text;
+        } else {
+            std::string block;
+            block.reserve(std::max(text.size(), kBlockBytes));
+            block = text;
+            m_texts.push_back(std::move(block));
+        }
+        notify = !m_notified;
+        m_notified = true;
+    }
+    if (notify && m_notify)
+        m_notify();
 }
 
 void COutputQueue::post(std::string &&text)
@@ -34,20 +61,31 @@ std::string COutputQueue::take(std::size_t maxBytes)
         m_notified = false;
         return out;
     }
+    maxBytes = std::max<std::size_t>(maxBytes, 1);
+    const std::size_t left = m_texts.front().size() - m_frontTaken;
+    if (left > maxBytes) {
+        // A slice of a large text; the rest stays for the next take.
+        out.assign(m_texts.front(), m_frontTaken, maxBytes);
+        m_frontTaken += maxBytes;
+        return out;
+    }
     // How many texts go out, so that the joined text is allocated once rather than grown.
-    std::size_t count = 1, bytes = m_texts.front().size();
+    std::size_t count = 1, bytes = left;
     while (count < m_texts.size() && bytes + m_texts[count].size() <= maxBytes)
         bytes += m_texts[count++].size();
-    if (count == 1) {
+    if (count == 1 && m_frontTaken == 0) {
         out = std::move(m_texts.front());
         m_texts.pop_front();
     } else {
         out.reserve(bytes);
-        for (; count > 0; --count) {
+        out.append(m_texts.front(), m_frontTaken);
+        m_texts.pop_front();
+        for (--count; count > 0; --count) {
             out += m_texts.front();
             m_texts.pop_front();
         }
     }
+    m_frontTaken = 0;
     if (m_texts.empty())
         m_notified = false;
     return out;

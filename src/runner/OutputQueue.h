@@ -20,20 +20,22 @@ public:
     using Notify = std::function<void()>;
     explicit COutputQueue(Notify notify = {});
 
-    // Appends a copy of the text (an empty text is dropped).
+    // Appends a copy of the text (an empty text is dropped), joined to the newest one where that has room.
     void post(std::string_view text);
     // The same without a copy.
     void post(std::string &&text);
     void post(const char *text) { post(std::string_view(text)); }
-    // Removes and returns the oldest texts joined, at most about `maxBytes` (always at least one
-    // whole text when there is one). When this leaves the queue empty, the next post notifies again;
-    // otherwise the caller takes the rest later.
+    // Removes and returns the oldest texts joined, at most `maxBytes` (at least one byte when there
+    // is any; a text longer than that comes in slices, cut anywhere, even inside a character). When
+    // this leaves the queue empty, the next post notifies again; otherwise the caller takes the rest
+    // later.
     std::string take(std::size_t maxBytes = static_cast<std::size_t>(-1));
     bool empty() const;
 
 private:
     mutable std::mutex m_lock;
     std::deque<std::string> m_texts;
+    std::size_t m_frontTaken = 0; // bytes of the oldest text already taken
     bool m_notified = false; // a notification is on its way and the queue has not been emptied since
     Notify m_notify;
 };

@@ -164,6 +164,12 @@ TEST(Runner, QueueIsSharedAndNotifiesOncePerBatch)
     EXPECT_EQ(queue->take(), "bc");
     queue->post("d");
     EXPECT_EQ(notified, 2);
+    EXPECT_EQ(queue->take(), "d");
+    // A text longer than the taker wants comes in slices.
+    queue->post(std::string(4000, 'x') + "yz");
+    EXPECT_EQ(queue->take(3000).size(), 3000u);
+    EXPECT_EQ(queue->take(3000), std::string(1000, 'x') + "yz");
+    EXPECT_TRUE(queue->empty());
 
     CRunJob job;
     auto first = job.prepare({});
