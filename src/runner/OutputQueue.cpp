@@ -10,8 +10,8 @@ COutputQueue::COutputQueue(Notify notify) : m_notify(std::move(notify))
 
 namespace {
 
-// A text posted by copy starts a block at least this roomy, which later copies fill in place: a
-// flood reaches the taker in few large texts, each copied once.
+// Texts posted by copy are joined up to this size, and a large one starts a block this roomy that
+// later copies fill in place: a flood reaches the taker in few large texts, each copied once.
 constexpr std::size_t kBlockBytes = 1 << 20;
 
 } // namespace
@@ -23,11 +23,13 @@ void COutputQueue::post(std::string_view text)
     bool notify = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_texts.empty() && m_texts.back().capacity() - m_texts.back().size() >= text.size()) {
-            m_texts.back() += text;
+        std::string *last = m_texts.empty() ? nullptr : &m_texts.back();
+        if (last && (last->capacity() - last->size() >= text.size() || last->size() + text.size() <= kBlockBytes)) {
+            *last += text;
         } else {
+            // Only a large text makes a roomy block; a slow trickle of lines keeps small ones.
             std::string block;
-            block.reserve(std::max(text.size(), kBlockBytes));
+            block.reserve(text.size() >= kBlockBytes / 16 ? std::max(text.size(), kBlockBytes) : text.size());
             block = text;
             m_texts.push_back(std::move(block));
         }
