@@ -16,7 +16,7 @@ class PrintTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (runTool({"--help"}).out.find("print ") == std::string::npos)
+        if (runTool({"--help"}).out.find("\n  print [") == std::string::npos)
             GTEST_SKIP() << "zephyrum-tool built without the widget library has no print command";
         if (std::system("pdftotext -v >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
