@@ -5,6 +5,7 @@
 
 #include "app/ui/DocumentManager.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/PathText.h"
 #include "app/ui/ShellPrompts.h"
 #include "app/ui/TextChildFrame.h"
 #include "app/ui/WorkspaceWindows.h"
@@ -27,11 +28,6 @@
 namespace zephyrum {
 
 namespace {
-
-QString fromNative(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 // Puts the caret on the line and that line's neighbourhood at the top, once the view is laid out.
 void showLine(CTextView *view, std::int32_t caretLine, std::int32_t topLine)
@@ -84,7 +80,7 @@ void CZephyrumApp::onDocumentOpened(CTextDoc *doc)
     if (!restoring) {
         ask = [this](const std::string &question) {
             bool dontAsk = false;
-            const bool yes = m_prompts->askFileSettings(fromNative(question), dontAsk);
+            const bool yes = m_prompts->askFileSettings(displayPath(question), dontAsk);
             return FileSettingsAnswer{yes, dontAsk};
         };
     }
@@ -141,7 +137,7 @@ bool CZephyrumApp::saveWorkspaceOnClose(const QString &name)
 void CZephyrumApp::onFileHistory()
 {
     CFileHistoryDialog dialog(
-        history(), [this](const CHistoryRecord &r) { openDocumentFile(fromNative(r.path)); },
+        history(), [this](const CHistoryRecord &r) { openDocumentFile(pathText(r.path)); },
         [this](const std::vector<CHistoryRecord> &) {
             m_prompts->ask(QStringLiteral("Files on FTP sites are opened from the FTP site tree."),
                            CShellPrompts::Icon::Information, CShellPrompts::Ok);

@@ -1,6 +1,7 @@
 #include "app/ui/WorkspaceWindows.h"
 
 #include "app/ui/DocumentManager.h"
+#include "app/ui/PathText.h"
 #include "app/ui/ShellPrompts.h"
 #include "app/ui/TextChildFrame.h"
 #include "document/TextDoc.h"
@@ -8,10 +9,12 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QMdiArea>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
 namespace zephyrum {
 
@@ -128,10 +131,11 @@ WindowId CWorkspaceWindows::restoreWindow(CViewContext &context)
         if (CTextDoc *doc = m_docs.newDocument(); doc && !m_docs.framesOf(*doc).empty())
             frame = m_docs.framesOf(*doc).back();
     } else {
-        const QString path = QFile::decodeName(QByteArray::fromStdString(context.m_filename));
-        const QFileInfo info(path);
+        const QString path = pathText(context.m_filename);
+        std::error_code ec;
         // A file deleted, moved or made unreadable is left out without a question.
-        if (info.isFile() && info.isReadable()) {
+        if (std::filesystem::is_regular_file(context.m_filename, ec) &&
+            ::access(context.m_filename.c_str(), R_OK) == 0) {
             if (CTextDoc *open = m_docs.findDocument(path))
                 frame = m_docs.newWindow(*open); // a second window on the same file
             else if (CTextDoc *doc = m_docs.openDocument(path); doc && !m_docs.framesOf(*doc).empty())

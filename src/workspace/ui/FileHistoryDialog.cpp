@@ -1,6 +1,7 @@
 #include "workspace/ui/FileHistoryDialog.h"
 
 #include "base/ArchiveStructs.h"
+#include "base/FileNames.h"
 #include "base/RegKey.h"
 #include "workspace/FileHistory.h"
 
@@ -14,15 +15,19 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 namespace zephyrum {
 
 namespace {
 
 const char *const kPlacementKey = "Software\\Quintelle\\Zephyrum\\WindowPlacement\\HistoryDlg";
 
-QString fromNative(const std::string &path)
+// The name as the user reads it: stray bytes shown as the text view shows them, nothing lost
+// from the record itself (files are opened from the record's bytes, not from this text).
+QString displayName(const std::string &path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return QString::fromStdString(fileNameForDisplay(path));
 }
 
 } // namespace
@@ -70,17 +75,16 @@ CFileHistoryDialog::CFileHistoryDialog(const CFileHistory &history,
     const QLocale locale;
     int row = 0;
     for (const CHistoryRecord &r : m_history.records()) {
-        const QString path = fromNative(r.path);
+        const QString path = displayName(r.path);
         auto *item = new QTreeWidgetItem(m_list);
         item->setText(0, QFileInfo(path).fileName());
         item->setText(1, path);
         item->setText(2, typeName(path));
-        if (!path.startsWith(QLatin1String("//"))) {
-            const QFileInfo info(path);
-            if (info.exists())
-                item->setText(3, QStringLiteral("%1 %2").arg(
-                                     locale.toString(info.lastModified().date(), QLocale::ShortFormat),
-                                     locale.toString(info.lastModified().time(), QStringLiteral("HH:mm"))));
+        struct stat st;
+        if (!path.startsWith(QLatin1String("//")) && ::stat(r.path.c_str(), &st) == 0) {
+            const QDateTime modified = QDateTime::fromSecsSinceEpoch(st.st_mtime);
+            item->setText(3, QStringLiteral("%1 %2").arg(locale.toString(modified.date(), QLocale::ShortFormat),
+                                                        locale.toString(modified.time(), QStringLiteral("HH:mm"))));
         }
         item->setData(0, Qt::UserRole, row++);
     }
