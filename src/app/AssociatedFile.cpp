@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
 #include <string_view>
 
 namespace zephyrum {
@@ -32,15 +33,13 @@ std::vector<std::string> associatedExtensions(const std::string &own,
 {
     const std::string ownLower = lower(own);
     std::vector<std::string> out;
+    std::set<std::string> seen = {ownLower}; // lower-case forms already listed, and the file's own
     const auto add = [&](std::string ext) {
         if (ext.empty())
             return;
         if (ext.front() != '.')
             ext.insert(ext.begin(), '.');
-        const std::string key = lower(ext);
-        if (key == ownLower)
-            return;
-        if (std::none_of(out.begin(), out.end(), [&](const std::string &e) { return lower(e) == key; }))
+        if (seen.insert(lower(ext)).second)
             out.push_back(std::move(ext));
     };
     for (const std::string &ext : languageExtensions)

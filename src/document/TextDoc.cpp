@@ -51,7 +51,7 @@ std::shared_ptr<const CRegexSubject> CTextDoc::searchText() const
     const auto line = [this](int n) { return lineText(n); };
     // Filled again in place unless a search still holds the old text.
     if (!m_searchText || m_searchText.use_count() != 1)
-        m_searchText = std::make_shared<CRegexSubject>(0, line);
+        m_searchText = std::make_shared<CRegexSubject>();
     // A file as read (LF line ends, not edited inside) is searched where it lies; otherwise the
     // lines are joined into one string.
     if (auto whole = m_lines.contiguousText())

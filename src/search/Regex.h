@@ -195,6 +195,8 @@ public:
         m_text = joined;
     }
     explicit CRegexSubject(const std::vector<std::string> &lines);
+    // An empty text, to be filled by assign or assignView.
+    CRegexSubject() { m_lineStarts.push_back(0); }
     CRegexSubject(const CRegexSubject &) = delete;
     CRegexSubject &operator=(const CRegexSubject &) = delete;
 
