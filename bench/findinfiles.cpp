@@ -70,7 +70,8 @@ void BM_RunnerCat(benchmark::State &state)
             bytes += job.queue()->take().size();
         }
         job.wait();
-        bytes += job.queue()->take().size();
+        while (!job.queue()->empty())
+            bytes += job.queue()->take().size();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }

@@ -71,9 +71,11 @@ std::string COutputQueue::take(std::size_t maxBytes)
         m_frontTaken += maxBytes;
         return out;
     }
-    // How many texts go out, so that the joined text is allocated once rather than grown.
+    // How many texts go out, so that the joined text is allocated once rather than grown. A large
+    // text goes out alone and without a copy: joining pays off only for many small ones.
     std::size_t count = 1, bytes = left;
-    while (count < m_texts.size() && bytes + m_texts[count].size() <= maxBytes)
+    const bool alone = m_frontTaken == 0 && left >= kBlockBytes / 2;
+    while (!alone && count < m_texts.size() && bytes + m_texts[count].size() <= maxBytes)
         bytes += m_texts[count++].size();
     if (count == 1 && m_frontTaken == 0) {
         out = std::move(m_texts.front());

@@ -26,7 +26,8 @@ public:
     void post(std::string &&text);
     void post(const char *text) { post(std::string_view(text)); }
     // Removes and returns the oldest texts joined, at most `maxBytes` (at least one byte when there
-    // is any; a text longer than that comes in slices, cut anywhere, even inside a character). When
+    // is any; a text longer than that comes in slices, cut anywhere, even inside a character; a
+    // large text comes alone, so the caller takes until the queue is empty). When
     // this leaves the queue empty, the next post notifies again; otherwise the caller takes the rest
     // later.
     std::string take(std::size_t maxBytes = static_cast<std::size_t>(-1));

@@ -64,7 +64,8 @@ CommandRun runCommand(const std::string &command, const std::string &folder = {}
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     job.wait();
-    run.out += job.queue()->take();
+    while (!job.queue()->empty())
+        run.out += job.queue()->take();
     return run;
 }
 
