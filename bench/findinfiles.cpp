@@ -67,7 +67,9 @@ void BM_RunnerCat(benchmark::State &state)
                 wake.wait_for(guard, std::chrono::milliseconds(20), [&] { return posted; });
                 posted = false;
             }
-            bytes += job.queue()->take().size();
+            // As the window does: take until the queue is empty, which re-arms the notification.
+            while (!job.queue()->empty())
+                bytes += job.queue()->take().size();
         }
         job.wait();
         while (!job.queue()->empty())
