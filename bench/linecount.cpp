@@ -1,7 +1,10 @@
 // The plain reference for reading a text file: read it whole and count its lines with memchr.
-// bench/compare times it beside zephyrum-tool info on the same file.
+// With --starts it also keeps where every line starts, the least an editor must know: the limit
+// bench/compare holds zephyrum-tool info against.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -9,14 +12,16 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: bench_linecount FILE\n");
+    const bool keepStarts = argc == 3 && std::string(argv[1]) == "--starts";
+    if (argc != 2 && !keepStarts) {
+        std::fprintf(stderr, "Usage: bench_linecount [--starts] FILE\n");
         return 2;
     }
-    int fd = ::open(argv[1], O_RDONLY);
+    const char *path = argv[argc - 1];
+    int fd = ::open(path, O_RDONLY);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0) {
-        std::perror(argv[1]);
+        std::perror(path);
         return 1;
     }
     const std::size_t size = static_cast<std::size_t>(st.st_size);
@@ -25,14 +30,20 @@ int main(int argc, char **argv)
     while (got < size) {
         ssize_t n = ::read(fd, data.get() + got, size - got);
         if (n <= 0) {
-            std::perror(argv[1]);
+            std::perror(path);
             return 1;
         }
         got += static_cast<std::size_t>(n);
     }
     long lines = 0;
-    for (const char *p = data.get(), *end = p + size; (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p)
+    std::vector<const char *> starts;
+    if (keepStarts)
+        starts.push_back(data.get());
+    for (const char *p = data.get(), *end = p + size; (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p) {
         ++lines;
-    std::printf("%ld %s\n", lines, argv[1]);
+        if (keepStarts)
+            starts.push_back(p + 1);
+    }
+    std::printf("%ld %s\n", lines, path);
     return 0;
 }

@@ -15,6 +15,9 @@ namespace {
 
 // What a file reporting no size is read in at first; the block doubles from there.
 constexpr std::size_t kFirstGuess = 64 * 1024;
+// The piece read at a time for a caller that looks at the bytes as they come: small enough to
+// stay in the processor's cache until it has been looked at.
+constexpr std::size_t kPiece = 1024 * 1024;
 
 bool grow(CFileBytes &bytes, std::size_t &capacity, std::size_t maxSize)
 {
@@ -31,7 +34,8 @@ bool grow(CFileBytes &bytes, std::size_t &capacity, std::size_t maxSize)
 
 } // namespace
 
-bool readRegularFile(const std::string &path, std::size_t maxSize, CFileBytes &out, std::string &reason)
+bool readRegularFile(const std::string &path, std::size_t maxSize, CFileBytes &out, std::string &reason,
+                     const std::function<void(const char *data, std::size_t from, std::size_t to)> &onBytes)
 {
     maxSize = std::min(maxSize, SIZE_MAX / 2); // one more than it must still be a size
     CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -76,7 +80,8 @@ bool readRegularFile(const std::string &path, std::size_t maxSize, CFileBytes &o
                 return false;
             }
         }
-        const ssize_t n = ::read(fd.get(), bytes.data.get() + bytes.size, capacity - bytes.size);
+        const std::size_t room = capacity - bytes.size;
+        const ssize_t n = ::read(fd.get(), bytes.data.get() + bytes.size, onBytes ? std::min(room, kPiece) : room);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -86,6 +91,8 @@ bool readRegularFile(const std::string &path, std::size_t maxSize, CFileBytes &o
         if (n == 0)
             break;
         bytes.size += static_cast<std::size_t>(n);
+        if (onBytes)
+            onBytes(bytes.data.get(), bytes.size - static_cast<std::size_t>(n), bytes.size);
     }
     out = std::move(bytes);
     return true;

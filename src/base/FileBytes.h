@@ -5,6 +5,7 @@
 #include "base/FileDescriptor.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,10 @@ struct CFileBytes {
 // open descriptor before any byte is read, so naming a FIFO, a device or a folder fails at once.
 // Fails too when the file holds more than `maxSize` bytes. On failure reason says why (the system's
 // words where there are some).
-bool readRegularFile(const std::string &path, std::size_t maxSize, CFileBytes &out, std::string &reason);
+// With onBytes, the file is read in pieces of about a megabyte and onBytes(data, from, to) is told
+// of each piece as it arrives, so the caller can look at the bytes while they are in the cache;
+// data is the start of the whole block, which moves only when the file grew while being read.
+bool readRegularFile(const std::string &path, std::size_t maxSize, CFileBytes &out, std::string &reason,
+                     const std::function<void(const char *data, std::size_t from, std::size_t to)> &onBytes = {});
 
 } // namespace zephyrum

@@ -2,11 +2,19 @@
 // The text as an array of lines, with the operations every edit is made of. Line and column
 // arguments must be valid unless a function says otherwise (see isValidPos). Lines hold bytes:
 // a zero byte is ordinary text.
-#include "document/LineGapArray.h"
+//
+// The store is built for files of gigabytes with short lines. Lines sit in blocks of a few
+// thousand; a line as read is a 32-bit offset from its block's base into the text the array
+// adopted plus a 16-bit length, six bytes in all. A line that is edited, or longer than 16 bits
+// can say, gets a record of its own in a side pool, and its slot holds the record's number
+// instead. Finding a line's block is a guess from the average block size, checked against the
+// blocks' first-line numbers; those numbers are kept with a gap like a gap buffer's, so a run of
+// edits in one place updates one number per edit. Bookmarks are a sorted list of line numbers.
 #include "document/TextLine.h"
 #include "document/TextPos.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,27 +36,33 @@ public:
     CLineArray(CLineArray &&other) noexcept;
     CLineArray &operator=(CLineArray &&other) noexcept;
 
-    std::int32_t lineCount() const { return static_cast<std::int32_t>(m_lines.size()); }
-    std::string_view text(std::int32_t line) const { return m_lines[line].text(); }
+    std::int32_t lineCount() const { return m_count; }
+    std::string_view text(std::int32_t line) const;
     // 0 when the line is at or beyond the line count.
     std::int32_t length(std::int32_t line) const;
     // The longest length any line reached since the buffer was last cleared; editing never lowers it.
     std::int32_t widest() const { return m_widest; }
-    // The line record, for its bookmark flag and lexer state (its text changes only through here).
-    CTextLine &line(std::int32_t line) { return m_lines[line]; }
-    const CTextLine &line(std::int32_t line) const { return m_lines[line]; }
+    // A handle on the line, for its bookmark (its text changes only through here).
+    CTextLine line(std::int32_t line) { return CTextLine(this, line); }
+    const CTextLine line(std::int32_t line) const { return CTextLine(const_cast<CLineArray *>(this), line); }
+
+    bool bookmarked(std::int32_t line) const;
+    void setBookmarked(std::int32_t line, bool on);
+    // The bookmarked lines in ascending order; edits that insert or remove lines move them along.
+    const std::vector<std::int32_t> &bookmarks() const { return m_bookmarks; }
 
     // Adds a line at the end and returns its index.
     std::int32_t appendLine(std::string_view text);
     // Frees every line and resets the widest-line length to 0.
     void clear();
     // Makes room for this many lines without growing again.
-    void reserve(std::size_t lines) { m_lines.reserve(lines); }
+    void reserve(std::size_t lines);
 
     // Takes over a block of bytes whose parts later appendBorrowedLine calls name, so a file read
     // in one piece becomes lines without copying each one. The block lives until clear().
     void adoptStorage(std::unique_ptr<char[]> block, std::size_t size);
-    // Appends a line whose text lies inside adopted storage (not copied).
+    // Appends a line whose text lies inside adopted storage (not copied). Throws
+    // std::length_error when the line count would pass what a line number can hold.
     void appendBorrowedLine(std::string_view textInAdoptedStorage);
     // The whole text as one view of the adopted storage, when every line still lies there in
     // order with a single line feed between each two (a file with LF line ends, read in one piece
@@ -59,6 +73,8 @@ public:
         std::shared_ptr<const void> owner;
     };
     std::optional<SharedText> contiguousText() const;
+    // Whether [data, data + size) lies inside adopted storage (so reading it is safe).
+    bool inAdoptedStorage(const char *data, std::size_t size) const;
 
     // Inserts ch before the column; with no lines, creates one line holding ch.
     void insertChar(char ch, std::int32_t line, std::int32_t col);
@@ -109,16 +125,64 @@ public:
     std::size_t overheadBytes() const;
 
 private:
-    // Makes the line's text its own heap block with room for at least capacity bytes.
-    void reserveText(CTextLine &line, std::uint32_t capacity);
-    void setText(CTextLine &line, std::string_view text);
-    void appendText(CTextLine &line, std::string_view text);
-    void truncate(CTextLine &line, std::uint32_t length);
-    static void freeText(CTextLine &line);
-    void raiseWidest(const CTextLine &line);
+    // A line's own text: an owned heap block (capacity > 0) or a view of adopted storage.
+    struct CRecord {
+        char *data = nullptr;
+        std::uint32_t length = 0;
+        std::uint32_t capacity = 0;
+        std::string_view text() const { return {data, length}; }
+    };
+    // Consecutive lines. size[k] is the line's length, or kSide when slot[k] numbers its record in
+    // the side pool; otherwise slot[k] is the offset of its text from base (kNoOffset for an empty
+    // line that was never read from a file).
+    struct CBlock {
+        const char *base = nullptr;
+        std::vector<std::uint32_t> slot;
+        std::vector<std::uint16_t> size;
+        std::int32_t count() const { return static_cast<std::int32_t>(size.size()); }
+    };
+    struct CWhere {
+        std::size_t block;
+        std::int32_t index;
+    };
 
-    CLineGapArray m_lines;
+    std::int32_t firstLine(std::size_t block) const
+    {
+        return m_first[block] + (block > m_gapBlock ? m_gapDelta : 0);
+    }
+    CWhere locate(std::int32_t line) const;
+    std::string_view textAt(const CBlock &block, std::int32_t index) const;
+    // Gives the line a side record (a view of its text until something grows it) and returns it.
+    CRecord &editable(std::int32_t line);
+    // Puts the records in as lines before `before` (which may be the line count), taking them over.
+    void insertRecords(std::int32_t before, std::vector<CRecord> &records);
+    // Removes n lines from `from` on, freeing their records.
+    void removeLines(std::int32_t from, std::int32_t n);
+    std::uint32_t newSideRecord(const CRecord &record);
+    void releaseSlot(const CBlock &block, std::int32_t index);
+    // Moves the gap of the first-line numbers to just after the block.
+    void moveGapTo(std::size_t block);
+    // Splits the block into blocks of the usual size where it grew past twice that.
+    void splitBlock(std::size_t block);
+    void rebuildIndex();
+
+    void reserveText(CRecord &line, std::uint32_t capacity);
+    void setText(CRecord &line, std::string_view text);
+    void appendText(CRecord &line, std::string_view text);
+    static void truncate(CRecord &line, std::uint32_t length);
+    static void freeText(CRecord &line);
+    void raiseWidest(std::size_t length);
+
+    std::vector<CBlock> m_blocks;
+    std::vector<std::int32_t> m_first;  // first line of each block, before the gap's delta
+    std::size_t m_gapBlock = 0;         // blocks after this one owe m_gapDelta to m_first
+    std::int32_t m_gapDelta = 0;
+    std::int32_t m_count = 0;
+    std::deque<CRecord> m_side;         // stable addresses: edits hold on to two records at once
+    std::vector<std::uint32_t> m_freeSide;
+    std::vector<std::int32_t> m_bookmarks;
     std::vector<std::shared_ptr<char[]>> m_storage;
+    std::vector<std::size_t> m_storageSizes;
     std::size_t m_storageBytes = 0;
     std::int32_t m_widest = 0;
 };

@@ -315,12 +315,10 @@ void CTextDoc::setFtpName(const std::string &remotePath)
 std::string CTextDoc::bookmarkList() const
 {
     std::string list;
-    for (std::int32_t i = 0; i < lineCount(); ++i) {
-        if (m_lines.line(i).bookmarked()) {
-            if (!list.empty())
-                list += ',';
-            list += std::to_string(i);
-        }
+    for (std::int32_t line : m_lines.bookmarks()) {
+        if (!list.empty())
+            list += ',';
+        list += std::to_string(line);
     }
     return list;
 }
@@ -331,7 +329,7 @@ void CTextDoc::applyBookmarks(std::string_view list)
         std::size_t comma = list.find(',');
         std::string_view item = list.substr(0, comma);
         if (auto index = zephyrum::parseInteger(item); index && *index >= 0 && *index < lineCount())
-            m_lines.line(static_cast<std::int32_t>(*index)).setBookmarked(true);
+            m_lines.setBookmarked(static_cast<std::int32_t>(*index), true);
         if (comma == std::string_view::npos)
             break;
         list.remove_prefix(comma + 1);

@@ -38,7 +38,7 @@ public:
     std::string_view lineText(std::int32_t line) const { return m_lines.text(line); }
     std::int32_t lineLength(std::int32_t line) const { return m_lines.length(line); }
     // The line's record, for its bookmark flag.
-    CTextLine &lineRecord(std::int32_t line) { return m_lines.line(line); }
+    CTextLine lineRecord(std::int32_t line) { return m_lines.line(line); }
     // The text of a range joined with the document's copy line ends (end line -1: to the end).
     std::string getText(const CTextRange &range) const { return m_lines.getText(range, m_format); }
     std::int64_t countChars(const CTextRange &range) const { return m_lines.countChars(range, m_format); }

@@ -2,12 +2,10 @@
 
 #include "base/FileBytes.h"
 #include "document/LineArray.h"
+#include "document/LineScanner.h"
 #include "document/TextFormat.h"
 
 #include <cerrno>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
@@ -17,28 +15,6 @@
 #include <unistd.h>
 
 namespace zephyrum {
-
-namespace {
-
-// The number of LF bytes, sixteen at a time where the processor allows.
-std::size_t countLineFeeds(const char *data, std::size_t size)
-{
-    std::size_t count = 0;
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        count += static_cast<std::size_t>(__builtin_popcount(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))));
-    }
-#endif
-    for (; i < size; ++i)
-        count += data[i] == '\n';
-    return count;
-}
-
-} // namespace
 
 CFileStamp CFileStamp::of(const std::string &path)
 {
@@ -52,71 +28,10 @@ namespace TextFile {
 
 std::int32_t split(std::unique_ptr<char[]> block, std::size_t size, CLineArray &lines)
 {
-    const char *data = block.get();
-    // One counting pass sizes the array, so it never grows while it fills.
-    const std::size_t lineFeeds = countLineFeeds(data, size);
-    if (lineFeeds >= std::size_t(INT32_MAX))
-        throw std::length_error("too many lines");
-    lines.clear();
-    lines.reserve(lineFeeds + 1);
+    CLineScanner scanner(lines);
+    scanner.scan(block.get(), 0, size);
+    const std::int32_t format = scanner.finish(size);
     lines.adoptStorage(std::move(block), size);
-
-    auto add = [&](std::size_t from, std::size_t to) {
-        if (std::size_t(lines.lineCount()) >= std::size_t(INT32_MAX))
-            throw std::length_error("too many lines");
-        lines.appendBorrowedLine(std::string_view(data + from, to - from));
-    };
-
-    std::int32_t format = TextFormat::Unix;
-    std::size_t pos = 0;
-    if (!std::memchr(data, '\r', size)) {
-        // No CR anywhere (the common case): lines end at each LF.
-        while (pos < size) {
-            const char *lf = static_cast<const char *>(std::memchr(data + pos, '\n', size - pos));
-            const std::size_t end = lf ? std::size_t(lf - data) : size;
-            add(pos, end);
-            pos = end + 1;
-        }
-        if (size == 0)
-            lines.appendBorrowedLine({});
-        return format;
-    }
-    while (pos < size) {
-        // The segment up to the next LF; CRs inside it are Mac breaks, one right before the LF
-        // makes a DOS break.
-        const char *lf = static_cast<const char *>(std::memchr(data + pos, '\n', size - pos));
-        const std::size_t segEnd = lf ? std::size_t(lf - data) : size;
-        std::size_t start = pos;
-        while (start < segEnd) {
-            const char *cr = static_cast<const char *>(std::memchr(data + start, '\r', segEnd - start));
-            if (!cr)
-                break;
-            const std::size_t at = std::size_t(cr - data);
-            add(start, at);
-            start = at + 1;
-            if (lf && start == segEnd) {
-                format = TextFormat::Dos;
-                start = segEnd + 1;
-                break;
-            }
-            format = TextFormat::Mac;
-        }
-        if (start > segEnd) { // the segment ended with a CR LF
-            pos = start;
-            continue;
-        }
-        if (lf) {
-            add(start, segEnd);
-            format = TextFormat::Unix;
-            pos = segEnd + 1;
-        } else {
-            if (start < size)
-                add(start, size);
-            pos = size;
-        }
-    }
-    if (size == 0)
-        lines.appendBorrowedLine({});
     return format;
 }
 
@@ -130,14 +45,16 @@ std::int32_t split(std::string_view bytes, CLineArray &lines)
 
 bool read(const std::string &path, CLineArray &lines, std::int32_t &format, std::string &reason)
 {
+    // The lines are found while the file is read, each piece while it is still in the cache.
     CFileBytes file;
-    if (!readRegularFile(path, SIZE_MAX, file, reason))
-        return false;
-    std::unique_ptr<char[]> block = std::move(file.data);
-    const std::size_t size = file.size;
+    CLineArray loaded;
+    CLineScanner scanner(loaded);
     try {
-        CLineArray loaded;
-        format = split(std::move(block), size, loaded);
+        if (!readRegularFile(path, SIZE_MAX, file, reason,
+                             [&](const char *data, std::size_t from, std::size_t to) { scanner.scan(data, from, to); }))
+            return false;
+        format = scanner.finish(file.size);
+        loaded.adoptStorage(std::move(file.data), file.size);
         lines = std::move(loaded);
     } catch (const std::length_error &) {
         reason = "The file has more lines, or longer lines, than can be edited";

@@ -7,7 +7,9 @@
 #include "document/LineArray.h"
 #include "document/TextFormat.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -203,33 +206,97 @@ std::uint64_t savedSize(const CLineArray &lines, std::string_view eol)
     return total;
 }
 
-// Writes every line with its line end at fd's current offset; false with errno set.
+// Writes all of the pieces, going on after a short write; false with errno set.
+bool writeVectors(int fd, std::vector<iovec> &pieces)
+{
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - next, IOV_MAX));
+        const ssize_t n = ::writev(fd, pieces.data() + next, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        auto left = static_cast<std::size_t>(n);
+        while (next < pieces.size() && left >= pieces[next].iov_len)
+            left -= pieces[next++].iov_len;
+        if (left > 0) {
+            pieces[next].iov_base = static_cast<char *>(pieces[next].iov_base) + left;
+            pieces[next].iov_len -= left;
+        }
+    }
+    pieces.clear();
+    return true;
+}
+
+// Writes every line with its line end at fd's current offset, in large writev calls: a run of
+// lines that still lie in the bytes read from disk with this line end between them goes out
+// straight from there, and short pieces are gathered in a buffer. False with errno set.
 bool writeLines(int fd, const CLineArray &lines, std::string_view eol)
 {
+    // Pieces shorter than this are copied, so a heavily edited text still writes in big blocks.
+    constexpr std::size_t kDirect = 4096;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
+    std::vector<iovec> pieces;
+    try {
+        pieces.reserve(IOV_MAX);
+    } catch (const std::bad_alloc &) {
+        buffer.reset();
+    }
     if (!buffer) {
         errno = ENOMEM;
         return false;
     }
     std::size_t used = 0;
+    auto flush = [&] {
+        used = 0;
+        return writeVectors(fd, pieces);
+    };
+    auto put = [&](const char *data, std::size_t size) {
+        if (size == 0)
+            return true;
+        if (size >= kDirect) {
+            if (pieces.size() == IOV_MAX && !flush())
+                return false;
+            pieces.push_back({const_cast<char *>(data), size});
+            return true;
+        }
+        char *at = buffer.get() + used;
+        bool joins = !pieces.empty() && static_cast<char *>(pieces.back().iov_base) + pieces.back().iov_len == at;
+        if (used + size > kChunk || (!joins && pieces.size() == IOV_MAX)) {
+            if (!flush())
+                return false;
+            at = buffer.get();
+            joins = false;
+        }
+        std::memcpy(at, data, size);
+        used += size;
+        if (joins)
+            pieces.back().iov_len += size;
+        else
+            pieces.push_back({at, size});
+        return true;
+    };
+    bool inRun = false;
+    const char *runStart = nullptr;
+    const char *runEnd = nullptr;
     for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
         const std::string_view text = lines.text(i);
-        if (used + text.size() + eol.size() > kChunk) {
-            if (!writeAll(fd, buffer.get(), used))
-                return false;
-            used = 0;
+        if (inRun && runEnd && text.data() == runEnd + eol.size() && lines.inAdoptedStorage(runEnd, eol.size()) &&
+            std::memcmp(runEnd, eol.data(), eol.size()) == 0) {
+            runEnd = text.data() + text.size();
+            continue;
         }
-        if (text.size() + eol.size() > kChunk) {
-            if (!writeAll(fd, text.data(), text.size()))
-                return false;
-        } else if (!text.empty()) {
-            std::memcpy(buffer.get() + used, text.data(), text.size());
-            used += text.size();
-        }
-        std::memcpy(buffer.get() + used, eol.data(), eol.size());
-        used += eol.size();
+        if (inRun && (!put(runStart, std::size_t(runEnd - runStart)) || !put(eol.data(), eol.size())))
+            return false;
+        inRun = true;
+        runStart = text.data();
+        runEnd = text.data() + text.size();
     }
-    return used == 0 || writeAll(fd, buffer.get(), used);
+    if (inRun && (!put(runStart, std::size_t(runEnd - runStart)) || !put(eol.data(), eol.size())))
+        return false;
+    return flush();
 }
 
 // Copies the whole of from into to, both from their start; false with errno set.

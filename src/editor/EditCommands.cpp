@@ -381,7 +381,7 @@ void CEditCommands::toggleBookmark()
 {
     if (m_doc.lineCount() == 0)
         return;
-    CTextLine &line = m_doc.lineRecord(m_state.caret().line);
+    CTextLine line = m_doc.lineRecord(m_state.caret().line);
     line.setBookmarked(!line.bookmarked());
 }
 
@@ -391,11 +391,13 @@ int CEditCommands::nextBookmark() const
     if (count <= 1)
         return -1;
     const int from = std::clamp(m_state.caret().line, 0, count - 1);
-    for (int i = 1; i < count; ++i) {
-        const int line = (from + i) % count;
-        if (m_doc.lines().line(line).bookmarked())
-            return line;
-    }
+    // The first bookmark below the caret line, else the first from the top (wrapping).
+    const std::vector<std::int32_t> &marks = m_doc.lines().bookmarks();
+    auto below = std::upper_bound(marks.begin(), marks.end(), from);
+    if (below != marks.end())
+        return *below;
+    if (!marks.empty() && marks.front() != from)
+        return marks.front();
     return -1;
 }
 

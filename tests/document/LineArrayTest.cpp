@@ -1,9 +1,12 @@
 #include "document/LineArray.h"
 #include "document/TextFile.h"
 #include "document/TextFormat.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -251,6 +254,136 @@ std::string joined(const CLineArray &a)
     for (std::int32_t i = 0; i < a.lineCount(); ++i)
         out += (i ? "\n" : "") + std::string(a.text(i));
     return out;
+}
+
+// A file as read, then edited all over, agrees with a plain vector of strings and a set of
+// bookmarks: lines read and lines edited side by side, edits and removals across the boundaries
+// of the store's blocks, pastes large enough to make new blocks, a line too long for a compact
+// record, and bookmarks carried along by every edit. Saving writes exactly the model's text.
+TEST(LineArray, EditsOfAFileAsReadMatchAModel)
+{
+    std::uint32_t seed = 987654321;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return n ? (seed >> 8) % n : 0;
+    };
+    auto randomText = [&](std::uint32_t most) {
+        std::string t(next(most + 1), 'a');
+        for (char &c : t)
+            c = char('a' + next(26));
+        return t;
+    };
+    std::vector<std::string> model;
+    std::string file;
+    for (int i = 0; i < 20000; ++i) {
+        model.push_back(i == 7000 ? std::string(70000, 'L') : i % 9 == 0 ? std::string() : randomText(60));
+        file += model.back() + (i % 5000 == 4999 ? "\r\n" : "\n");
+    }
+    CLineArray a;
+    TextFile::split(file, a);
+    std::set<std::int32_t> marks;
+
+    auto check = [&](int step) {
+        ASSERT_EQ(a.lineCount(), std::int32_t(model.size())) << "step " << step;
+        for (std::size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(a.text(std::int32_t(i)), model[i]) << "line " << i << " step " << step;
+        ASSERT_EQ(a.bookmarks(), std::vector<std::int32_t>(marks.begin(), marks.end())) << "step " << step;
+    };
+    // Lines [from, from + n) leave; bookmarks on them go and those below move up.
+    auto modelRemove = [&](std::int32_t from, std::int32_t n) {
+        model.erase(model.begin() + from, model.begin() + from + n);
+        std::set<std::int32_t> moved;
+        for (std::int32_t m : marks)
+            if (m < from)
+                moved.insert(m);
+            else if (m >= from + n)
+                moved.insert(m - n);
+        marks = moved;
+    };
+    auto modelInsert = [&](std::int32_t before, const std::vector<std::string> &lines) {
+        model.insert(model.begin() + before, lines.begin(), lines.end());
+        std::set<std::int32_t> moved;
+        for (std::int32_t m : marks)
+            moved.insert(m >= before ? m + std::int32_t(lines.size()) : m);
+        marks = moved;
+    };
+
+    for (int step = 0; step < 3000; ++step) {
+        const auto count = std::uint32_t(model.size());
+        const auto line = std::int32_t(next(count));
+        const auto col = std::int32_t(next(std::uint32_t(model[line].size()) + 1));
+        switch (next(8)) {
+        case 0: { // a paste of several lines, now and then a big one
+            const std::uint32_t lines = next(20) == 0 ? 9000 : next(4) + 1;
+            std::string text;
+            std::vector<std::string> added;
+            for (std::uint32_t k = 0; k < lines; ++k) {
+                added.push_back(randomText(12));
+                text += "\n" + added.back();
+            }
+            const std::string head = model[line].substr(0, std::size_t(col));
+            const std::string rest = model[line].substr(std::size_t(col));
+            CTextPos pos{line, col};
+            ASSERT_TRUE(a.insertText(pos, text));
+            added.back() += rest;
+            model[line] = head;
+            modelInsert(line + 1, added);
+            ASSERT_EQ(pos.line, line + std::int32_t(lines));
+            break;
+        }
+        case 1: { // a range removed, now and then thousands of lines long
+            const auto span = std::int32_t(next(10) == 0 ? next(6000) : next(3));
+            const std::int32_t last = std::min<std::int32_t>(line + span, std::int32_t(count) - 1);
+            const auto endCol = std::int32_t(next(std::uint32_t(model[last].size()) + 1));
+            if (last == line && endCol < col)
+                break;
+            a.deleteRange({{line, col}, {last, endCol}});
+            model[line] = model[line].substr(0, std::size_t(col)) + model[last].substr(std::size_t(endCol));
+            modelRemove(line + 1, last - line);
+            break;
+        }
+        case 2:
+            a.insertChar('#', line, col);
+            model[line].insert(std::size_t(col), 1, '#');
+            break;
+        case 3:
+            if (col < std::int32_t(model[line].size())) {
+                EXPECT_EQ(a.deleteChar(line, col), model[line][std::size_t(col)]);
+                model[line].erase(std::size_t(col), 1);
+            }
+            break;
+        case 4:
+            a.splitLine(line, col);
+            modelInsert(line + 1, {model[line].substr(std::size_t(col))});
+            model[line].resize(std::size_t(col));
+            break;
+        case 5:
+            if (line + 1 < std::int32_t(count)) {
+                a.joinLine(line);
+                model[line] += model[line + 1];
+                modelRemove(line + 1, 1);
+            }
+            break;
+        default: {
+            const bool on = !marks.count(line);
+            a.line(line).setBookmarked(on);
+            on ? (void)marks.insert(line) : (void)marks.erase(line);
+            break;
+        }
+        }
+        if (step % 500 == 0)
+            check(step);
+    }
+    check(-1);
+
+    ztest::TempDir dir;
+    const std::string path = dir.file("saved.txt");
+    std::string reason;
+    ASSERT_TRUE(TextFile::write(path, a, TextFormat::Unix, reason)) << reason;
+    std::string expected;
+    for (const std::string &line : model)
+        expected += line + "\n";
+    EXPECT_TRUE(ztest::readFile(path) == expected);
 }
 
 // Searching uses the block a file was read into as the whole text when it still is exactly that;

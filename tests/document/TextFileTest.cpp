@@ -1,4 +1,5 @@
 #include "document/LineArray.h"
+#include "document/LineScanner.h"
 #include "document/TextFile.h"
 #include "document/TextFormat.h"
 
@@ -80,6 +81,54 @@ TEST(TextFile, SplitFindsLinesAndTheFormatOfTheLastLineEnd)
         EXPECT_EQ(TextFile::split(c.bytes, lines), c.format);
         EXPECT_EQ(linesOf(lines), c.lines);
     }
+}
+
+// The vectorised scan, fed whole or in pieces cut anywhere (between the CR and LF of a pair too),
+// finds the lines and the format a byte-at-a-time reading does.
+TEST(TextFile, ScanningInPiecesAgreesWithAPlainReading)
+{
+    std::uint32_t seed = 4242;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes(next(300), 'a');
+        for (char &c : bytes)
+            c = "ab\r\n\0"[next(next(2) ? 5 : 2)];
+        std::vector<std::string> expected{""};
+        std::int32_t format = TextFormat::Unix;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\r' && bytes[i] != '\n') {
+                expected.back() += bytes[i];
+                continue;
+            }
+            format = bytes[i] == '\n' ? TextFormat::Unix : TextFormat::Mac;
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                format = TextFormat::Dos;
+                ++i;
+            }
+            if (i + 1 < bytes.size())
+                expected.emplace_back();
+        }
+        const std::size_t cut1 = next(std::uint32_t(bytes.size()) + 1);
+        const std::size_t cut2 = cut1 + next(std::uint32_t(bytes.size() - cut1) + 1);
+        CLineArray lines;
+        CLineScanner scanner(lines);
+        scanner.scan(bytes.data(), 0, cut1);
+        scanner.scan(bytes.data(), cut1, cut2);
+        scanner.scan(bytes.data(), cut2, bytes.size());
+        ASSERT_EQ(scanner.finish(bytes.size()), format) << testing::PrintToString(bytes);
+        ASSERT_EQ(linesOf(lines), expected) << testing::PrintToString(bytes);
+    }
+    // A file that grew while it was read was moved to a larger block: the scan starts over there.
+    const std::string first = "old\nlines\n", moved = "old\nlines\nand more\n";
+    CLineArray lines;
+    CLineScanner scanner(lines);
+    scanner.scan(first.data(), 0, first.size());
+    scanner.scan(moved.data(), first.size(), moved.size());
+    scanner.finish(moved.size());
+    EXPECT_EQ(linesOf(lines), (std::vector<std::string>{"old", "lines", "and more"}));
 }
 
 TEST(TextFile, EveryFormatRoundTrips)
