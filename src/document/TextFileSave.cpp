@@ -206,30 +206,9 @@ std::uint64_t savedSize(const CLineArray &lines, std::string_view eol)
 // Writes every line with its line end at fd's current offset; false with errno set.
 bool writeLines(int fd, const CLineArray &lines, std::string_view eol)
 {
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
-    if (!buffer) {
-        errno = ENOMEM;
-        return false;
-    }
-    std::size_t used = 0;
-    for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
-        const std::string_view text = lines.text(i);
-        if (used + text.size() + eol.size() > kChunk) {
-            if (!writeAll(fd, buffer.get(), used))
-                return false;
-            used = 0;
-        }
-        if (text.size() + eol.size() > kChunk) {
-            if (!writeAll(fd, text.data(), text.size()))
-                return false;
-        } else if (!text.empty()) {
-            std::memcpy(buffer.get() + used, text.data(), text.size());
-            used += text.size();
-        }
-        std::memcpy(buffer.get() + used, eol.data(), eol.size());
-        used += eol.size();
-    }
-    return used == 0 || writeAll(fd, buffer.get(), used);
+    return TextFile::writeLines(lines, eol, [fd](std::string_view piece) {
+        return writeAll(fd, piece.data(), piece.size());
+    });
 }
 
 // Copies the whole of from into to, both from their start; false with errno set.
@@ -378,6 +357,34 @@ bool isWriteProtected(const std::string &path)
     if (!resolveLinks(path, target) || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     return !mayWrite(target, st);
+}
+
+bool writeLines(const CLineArray &lines, std::string_view eol, const std::function<bool(std::string_view)> &put)
+{
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
+    if (!buffer) {
+        errno = ENOMEM;
+        return false;
+    }
+    std::size_t used = 0;
+    for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
+        const std::string_view text = lines.text(i);
+        if (used + text.size() + eol.size() > kChunk) {
+            if (!put({buffer.get(), used}))
+                return false;
+            used = 0;
+        }
+        if (text.size() + eol.size() > kChunk) {
+            if (!put(text))
+                return false;
+        } else if (!text.empty()) {
+            std::memcpy(buffer.get() + used, text.data(), text.size());
+            used += text.size();
+        }
+        std::memcpy(buffer.get() + used, eol.data(), eol.size());
+        used += eol.size();
+    }
+    return used == 0 || put({buffer.get(), used});
 }
 
 bool write(const std::string &path, const CLineArray &lines, std::int32_t format, std::string &reason,
