@@ -6,6 +6,7 @@
 //   bench_view_ftpopen --stall SECONDS                       longest window-thread stall (ms)
 //     while transfers wait on a server that accepts and then says nothing
 #include "document/TextDoc.h"
+#include "SilentPrompts.h"
 #include "document/UserPrompts.h"
 #include "ftp/FtpClient.h"
 #include "ftp/FtpTransferQueue.h"
@@ -21,8 +22,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -31,12 +34,6 @@ using namespace zephyrum;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct SilentPrompts : CUserPrompts {
-    bool askYesNo(const std::string &, bool) override { return false; }
-    void message(const std::string &text, Icon) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    void status(const std::string &) override {}
-};
 
 CFtpTransferQueue::Post postTo(QObject *object)
 {

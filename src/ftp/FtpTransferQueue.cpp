@@ -118,11 +118,15 @@ bool CFtpTransferQueue::hasUnfinishedUpload(const CTextDoc *doc) const
 
 void CFtpTransferQueue::cancelAll()
 {
-    for (Row &row : m_rows) {
-        if (!row.started)
-            row.started = true, row.ended = true, row.status = "Cancelled";
-        else if (row.client && !row.ended)
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
+        if (!row.started) {
+            row.started = true;
+            row.ended = true;
+            setStatus(i, "Cancelled");
+        } else if (row.client && !row.ended) {
             row.client->Cancel();
+        }
     }
 }
 

@@ -14,9 +14,6 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace zephyrum;
 using ztest::PyFtpServer;
@@ -74,30 +71,8 @@ bool allEnded(const CFtpTransferQueue &queue)
     return true;
 }
 
-// A port on which nothing listens.
-int deadPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-class QueueOnRealServer : public ::testing::Test {
+class QueueOnRealServer : public ztest::SharedPyFtpServer<> {
 protected:
-    static void SetUpTestSuite() { s_server = new PyFtpServer; }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(s_server->running()) << s_server->error(); }
-
     static CFtpProfile profile()
     {
         CFtpProfile p;
@@ -108,11 +83,7 @@ protected:
         p.m_pasv = true;
         return p;
     }
-
-    static PyFtpServer *s_server;
 };
-
-PyFtpServer *QueueOnRealServer::s_server = nullptr;
 
 } // namespace
 
@@ -141,7 +112,7 @@ TEST_F(QueueOnRealServer, OneCommandsDownloadsRunOneAfterAnotherAndFailuresDoNot
     };
 
     CFtpProfile nowhere = profile();
-    nowhere.m_host = "127.0.0.1:" + std::to_string(deadPort());
+    nowhere.m_host = "127.0.0.1:" + std::to_string(ztest::closedPort());
     queue.queueDownload(nowhere, "/dl/plain.txt");
     CFtpProfile wrongPassword = profile();
     wrongPassword.m_password = "wrong";
@@ -285,6 +256,15 @@ std::string receiveStore(ScriptedSession &s, const char *finalReply = "226 done"
     return bytes;
 }
 
+CFtpProfile siteOf(const ScriptedServer &server)
+{
+    CFtpProfile p;
+    p.m_host = server.host();
+    p.m_user = "joe";
+    p.m_password = "pw";
+    return p;
+}
+
 void bye(ScriptedSession &s)
 {
     s.expect("QUIT");
@@ -410,10 +390,7 @@ TEST(FtpTransferQueue, UploadsThatFailOrFallBackLeaveTheServerAndTheDocumentSoun
         doc.setText("a.txt", origin, "lin\r\n");
         doc.insertChar('e', 0, 3);
         doc.closeEdit();
-        CFtpProfile p;
-        p.m_host = server.host();
-        p.m_user = "joe";
-        p.m_password = "pw";
+        const CFtpProfile p = siteOf(server);
         Pump pump;
         CFtpTransferQueue queue(pump.post(), quick);
         std::string message;
@@ -449,10 +426,7 @@ TEST(FtpTransferQueue, ADownloadCutShortOpensNothing)
         s.sendData("half of the ");
         s.resetControl();
     });
-    CFtpProfile p;
-    p.m_host = server.host();
-    p.m_user = "joe";
-    p.m_password = "pw";
+    const CFtpProfile p = siteOf(server);
     Pump pump;
     CFtpTransferQueue queue(pump.post(), quick);
     int opened = 0, failures = 0;

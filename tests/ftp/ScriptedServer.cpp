@@ -62,6 +62,13 @@ void sendAll(int fd, std::string_view bytes)
 
 } // namespace
 
+int closedPort()
+{
+    int port = 0;
+    ::close(listenLoopback(port));
+    return port;
+}
+
 std::string ScriptedSession::command()
 {
     for (;;) {

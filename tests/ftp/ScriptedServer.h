@@ -15,6 +15,9 @@
 
 namespace ztest {
 
+// A port on 127.0.0.1 on which nothing listens.
+int closedPort();
+
 class ScriptedSession {
 public:
     // The next command line without its line end ("" when the client closed or went quiet).

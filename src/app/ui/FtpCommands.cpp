@@ -53,7 +53,16 @@ CFtpCommands::CFtpCommands(CMainFrame &frame, COutputBar &bar, CCommandRegistry 
             Q_EMIT m_docs.windowsChanged();
         }
     };
-    q.failed = [this](const CFtpTransferQueue::Row &, const std::string &message) { m_prompts.message(message); };
+    q.failed = [this](const CFtpTransferQueue::Row &row, const std::string &message) {
+        // A document closed while its upload ran must not take the text with it: it comes back,
+        // still to be saved.
+        if (row.upload() && !row.document && row.transfer->m_forDocument) {
+            const CFtpTransfer &t = *row.transfer;
+            if (CTextDoc *doc = m_docs.openFtpDocument(t.m_profile, t.m_remotePath, {}, t.m_data))
+                doc->setModified(true);
+        }
+        m_prompts.message(message);
+    };
 
     m_docs.upload = [this](CTextDoc &doc) { return upload(doc); };
     m_docs.openFtp = [this](const std::string &name) {

@@ -56,7 +56,6 @@ CFtpBrowseDialog::CFtpBrowseDialog(Mode mode, CFtpProfileTree &profiles, const C
     setSizeGripEnabled(true);
 
     m_profileCombo = new QComboBox(this);
-    m_profileCombo->setMinimumContentsLength(30);
     auto *connectButton = new QPushButton(QStringLiteral("&Connect"), this);
     auto *profilesButton = new QPushButton(QStringLiteral("&Profiles..."), this);
     m_caption = new QLabel(this);
@@ -95,6 +94,11 @@ CFtpBrowseDialog::CFtpBrowseDialog(Mode mode, CFtpProfileTree &profiles, const C
         m_filterCombo->addItem(fromStd(description), fromStd(pattern));
     m_status = new QLabel(QStringLiteral("Not connected"), this);
 
+    // Long filter texts (a language with many extensions) and paths must not widen the dialog.
+    for (QComboBox *combo : {m_profileCombo, m_directoryCombo, m_filterCombo}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(24);
+    }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_ok->setText(mode == Mode::Open ? QStringLiteral("&Open") : QStringLiteral("&Save"));
