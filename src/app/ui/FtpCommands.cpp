@@ -38,8 +38,8 @@ std::string fileNamePart(const std::string &path)
 CFtpCommands::CFtpCommands(CMainFrame &frame, COutputBar &bar, CCommandRegistry &registry, CDocumentManager &docs,
                            CShellPrompts &prompts, CWorkspaceContext &context,
                            std::function<std::vector<std::pair<std::string, std::string>>()> filters)
-    : QObject(&frame), m_frame(frame), m_bar(bar), m_docs(docs), m_prompts(prompts), m_context(context),
-      m_filters(std::move(filters))
+    : QObject(&frame), m_frame(frame), m_bar(bar), m_docs(docs), m_docsAlive(&docs), m_prompts(prompts),
+      m_context(context), m_filters(std::move(filters))
 {
     m_list = new CFtpTransferList([&context](CFtpClient &client) { ApplyFtpPreferences(client, context.preferences()); });
     m_bar.setFtpWidget(m_list);
@@ -94,8 +94,11 @@ CFtpCommands::CFtpCommands(CMainFrame &frame, COutputBar &bar, CCommandRegistry 
 
 CFtpCommands::~CFtpCommands()
 {
-    m_docs.upload = nullptr;
-    m_docs.openFtp = nullptr;
+    // The document manager may be gone already (the program's exit frees it before the frame).
+    if (m_docsAlive) {
+        m_docs.upload = nullptr;
+        m_docs.openFtp = nullptr;
+    }
 }
 
 CFtpTransferQueue &CFtpCommands::queue() const

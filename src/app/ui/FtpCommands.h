@@ -2,7 +2,10 @@
 // The FTP side of the File menu: "FTP Open", "FTP Save as", "FTP Profiles" and Reload, the
 // transfer list on the Output window's "FTP" tab, saving a document from a site by uploading it,
 // and the question at exit while uploads are on their way.
+#include "app/ui/DocumentManager.h"
+
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -12,7 +15,6 @@
 namespace zephyrum {
 
 class CCommandRegistry;
-class CDocumentManager;
 class CFtpProfile;
 class CFtpTransferList;
 class CFtpTransferQueue;
@@ -56,6 +58,7 @@ private:
     CMainFrame &m_frame;
     COutputBar &m_bar;
     CDocumentManager &m_docs;
+    QPointer<CDocumentManager> m_docsAlive;
     CShellPrompts &m_prompts;
     CWorkspaceContext &m_context;
     std::function<std::vector<std::pair<std::string, std::string>>()> m_filters;
