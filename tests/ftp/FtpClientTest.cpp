@@ -51,11 +51,7 @@ std::shared_ptr<CFtpClient> connectedClient(const CFtpProfile &profile, CFtpMess
 
 void login(ScriptedSession &s)
 {
-    s.reply("220 ready");
-    s.expect("USER");
-    s.reply("331 password");
-    s.expect("PASS");
-    s.reply("230 in");
+    s.login();
 }
 
 // Waits until the process holds no more clients than `count`.

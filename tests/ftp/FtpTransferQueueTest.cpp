@@ -233,13 +233,10 @@ TEST(FtpTransferQueue, ProgressAndMessagesTexts)
 
 namespace {
 
+// Logged in, then the transfer type.
 void login(ScriptedSession &s)
 {
-    s.reply("220 ready");
-    s.expect("USER");
-    s.reply("331 password");
-    s.expect("PASS");
-    s.reply("230 in");
+    s.login();
     s.expect("TYPE");
     s.reply("200 ok");
 }

@@ -69,6 +69,15 @@ int closedPort()
     return port;
 }
 
+void ScriptedSession::login()
+{
+    reply("220 ready");
+    expect("USER");
+    reply("331 password");
+    expect("PASS");
+    reply("230 in");
+}
+
 std::string ScriptedSession::command()
 {
     for (;;) {
