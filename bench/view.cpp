@@ -7,6 +7,7 @@
 //   bench_view [benchmark options]
 //   bench_view --open-and-paint FILE     opens FILE, paints the first screen, prints the time (ms)
 #include "document/TextDoc.h"
+#include "SilentPrompts.h"
 #include "document/UserPrompts.h"
 #include "preferences/EditorContext.h"
 #include "syntax/LanguageMgr.h"
@@ -32,12 +33,6 @@ using namespace zephyrum;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct SilentPrompts : CUserPrompts {
-    bool askYesNo(const std::string &, bool) override { return false; }
-    void message(const std::string &text, Icon) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    void status(const std::string &) override {}
-};
 
 std::string sourceDir()
 {

@@ -59,6 +59,7 @@ enum : int {
     FilePreferences = 34005,
     FileReloadSyntax = 34006,
     FileHistory = 34007,
+    FileReload = 34008,
     ViewWorkspace = 34010,
     ViewOutput = 34011,
     ViewEditToolbar = 34012,
@@ -72,6 +73,10 @@ enum : int {
     WindowTabbed = 34025,
     UserToolbarFirst = 34030, // ten user toolbars
     UserToolbarLast = 34039,
+
+    FtpOpen = 37000,
+    FtpSaveAs = 37001,
+    FtpProfiles = 37002,
 };
 
 } // namespace zephyrum::cmd

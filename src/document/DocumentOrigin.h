@@ -13,6 +13,7 @@ struct CDocumentOrigin {
     std::shared_ptr<const CFtpProfile> ftpSite; // the site's profile; null for a local file
     std::string ftpHost;                        // the host the document's path shows
     std::string remotePath;                     // the file's path on the site
+    std::string remoteStamp;                    // the server's time and size of it as last fetched or stored
 
     bool isFtp() const { return ftpSite != nullptr; }
 };

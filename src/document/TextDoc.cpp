@@ -312,6 +312,13 @@ void CTextDoc::setFtpName(const std::string &remotePath)
     setTitle(slash == std::string::npos ? remotePath : remotePath.substr(slash + 1));
 }
 
+void CTextDoc::setFtpOrigin(CDocumentOrigin origin)
+{
+    m_origin = std::move(origin);
+    m_file.forget();
+    setFtpName(m_origin.remotePath);
+}
+
 std::string CTextDoc::bookmarkList() const
 {
     std::string list;

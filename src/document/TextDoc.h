@@ -148,6 +148,8 @@ public:
     // For a document from an FTP site: the remote path is kept, the path becomes "//" + the host +
     // the remote path and the title its file name.
     void setFtpName(const std::string &remotePath);
+    // The document now lives on an FTP site (it was saved there): the origin and the name follow.
+    void setFtpOrigin(CDocumentOrigin origin);
     const CDocumentOrigin &origin() const { return m_origin; }
     bool hasFtpOrigin() const { return m_origin.isFtp(); }
 

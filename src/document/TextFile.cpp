@@ -74,10 +74,10 @@ std::string bytes(const CLineArray &lines, std::int32_t format)
         total += std::size_t(lines.length(i)) + eol.size();
     std::string out;
     out.reserve(total);
-    for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
-        out.append(lines.text(i));
-        out.append(eol);
-    }
+    writeLines(lines, eol, [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
     return out;
 }
 

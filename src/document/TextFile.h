@@ -2,6 +2,7 @@
 // Text files on disk: reading a file whole and splitting it into lines while recognising its
 // line-end format, and saving lines safely.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ bool read(const std::string &path, CLineArray &lines, std::int32_t &format, std:
 
 // The file's bytes: every line followed by the format's line end (the last line too).
 std::string bytes(const CLineArray &lines, std::int32_t format);
+// The file's bytes for uploads and in-memory copies: every line followed by eol, handed to put in
+// pieces. A local save writes the same bytes straight to its file in large writev calls.
+// Stops with false as soon as put fails.
+bool writeLines(const CLineArray &lines, std::string_view eol, const std::function<bool(std::string_view)> &put);
 
 // How a save may go about its work.
 struct SaveOptions {

@@ -447,6 +447,34 @@ bool isWriteProtected(const std::string &path)
     return !mayWrite(target, st);
 }
 
+bool writeLines(const CLineArray &lines, std::string_view eol, const std::function<bool(std::string_view)> &put)
+{
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
+    if (!buffer) {
+        errno = ENOMEM;
+        return false;
+    }
+    std::size_t used = 0;
+    for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
+        const std::string_view text = lines.text(i);
+        if (used + text.size() + eol.size() > kChunk) {
+            if (!put({buffer.get(), used}))
+                return false;
+            used = 0;
+        }
+        if (text.size() + eol.size() > kChunk) {
+            if (!put(text))
+                return false;
+        } else if (!text.empty()) {
+            std::memcpy(buffer.get() + used, text.data(), text.size());
+            used += text.size();
+        }
+        std::memcpy(buffer.get() + used, eol.data(), eol.size());
+        used += eol.size();
+    }
+    return used == 0 || put({buffer.get(), used});
+}
+
 bool write(const std::string &path, const CLineArray &lines, std::int32_t format, std::string &reason,
            const SaveOptions &options)
 {

@@ -5,6 +5,8 @@
 #include "preferences/Preferences.h"
 
 #include <algorithm>
+#include <atomic>
+#include <random>
 #include <thread>
 
 namespace zephyrum {
@@ -563,10 +565,102 @@ void CFtpClient::list()
         post(WM_FTP_STATE, FTP_STATE_LISTED);
 }
 
+// A name beside the target that no other upload of ours picks at the same time.
+std::string CFtpClient::temporaryName(const std::string &name)
+{
+    static std::atomic<unsigned> serial{0};
+    std::random_device random;
+    return strprintf(".%s.%08x%u.part", name.c_str(), random(), ++serial);
+}
+
+std::string CFtpClient::remoteStamp(const std::string &name)
+{
+    const std::string time = m_socket.ModificationTime(name);
+    const std::int64_t size = m_socket.Size(name);
+    if (time.empty() && size < 0)
+        return {};
+    return time + " " + (size < 0 ? std::string("?") : std::to_string(size));
+}
+
+bool CFtpClient::safeStore(CFtpTransfer &request, const std::string &name, bool binary)
+{
+    if (!request.m_remoteStamp.empty()) {
+        const std::string now = remoteStamp(name);
+        if (!m_socket.IsUp()) {
+            request.m_errorText = failureText();
+            return false;
+        }
+        if (!now.empty() && now != request.m_remoteStamp) {
+            request.m_errorText = "'" + name +
+                                  "' was changed on the server since it was opened: nothing was uploaded.\n"
+                                  "Reload it, or use FTP Save as to replace it";
+            return false;
+        }
+    }
+    const std::string temporary = temporaryName(name);
+    std::int64_t sent = 0;
+    bool ok = false;
+    if (request.m_source) {
+        ok = m_socket.Store(temporary, [&](char *buffer, std::size_t capacity) {
+            const std::ptrdiff_t n = request.m_source(buffer, capacity);
+            if (n > 0)
+                sent += n;
+            return n;
+        });
+    } else {
+        sent = static_cast<std::int64_t>(request.m_data.size());
+        ok = m_socket.Store(temporary, request.m_data);
+    }
+    auto dropTemporary = [&] {
+        if (m_socket.IsUp())
+            m_socket.DeleteFile(temporary);
+    };
+    if (!ok) {
+        request.m_errorText = failureText();
+        dropTemporary();
+        return false;
+    }
+    // In ASCII mode the server's count differs from ours by its line ends: only image transfers
+    // can be checked byte for byte. A server without SIZE is taken at its word (226).
+    if (binary) {
+        const std::int64_t held = m_socket.Size(temporary);
+        if (held >= 0 && held != sent) {
+            request.m_errorText = strprintf("The server holds %lld of the %lld bytes sent; '%s' was left as it was",
+                                            static_cast<long long>(held), static_cast<long long>(sent), name.c_str());
+            dropTemporary();
+            return false;
+        }
+    }
+    if (m_socket.Rename(temporary, name)) {
+        request.m_remoteStamp = remoteStamp(name);
+        return true;
+    }
+    if (!m_socket.IsUp() || request.m_source) {
+        // A lost connection, or bytes that can't be sent a second time: the old file stays.
+        request.m_errorText = failureText();
+        dropTemporary();
+        return false;
+    }
+    // The RNTO reply, without the RNFR reply before it.
+    std::string refusal = stripLineEnds(m_socket.ReplyText().Peek());
+    if (const std::size_t lineEnd = refusal.find_last_of('\n'); lineEnd != std::string::npos)
+        refusal.erase(0, lineEnd + 1);
+    m_socket.DeleteFile(temporary);
+    if (!m_socket.Store(name, request.m_data)) {
+        request.m_errorText = failureText();
+        return false;
+    }
+    request.m_note = "stored directly: the server refused the rename (" + refusal + ")";
+    request.m_remoteStamp = remoteStamp(name);
+    return true;
+}
+
 void CFtpClient::transfer()
 {
     const std::shared_ptr<CFtpTransfer> request = m_transfer;
     const bool download = request->m_direction == FTP_DOWNLOAD;
+    request->m_errorText.clear();
+    request->m_note.clear();
     if (connectWithRetries()) {
         const std::string &path = request->m_remotePath;
         const std::size_t slash = path.rfind('/');
@@ -592,6 +686,10 @@ void CFtpClient::transfer()
                 ok = m_socket.Retrieve(name, request->m_sink);
                 if (ok && !request->m_sink)
                     m_socket.DataText().Take(request->m_data);
+                if (ok && request->m_forDocument)
+                    request->m_remoteStamp = remoteStamp(name);
+            } else if (request->m_forDocument) {
+                ok = safeStore(*request, name, letter == "I");
             } else {
                 ok = request->m_source ? m_socket.Store(name, request->m_source)
                                        : m_socket.Store(name, request->m_data);
@@ -599,7 +697,8 @@ void CFtpClient::transfer()
             if (ok) {
                 post(WM_FTP_STATE, FTP_STATE_TRANSFERRED);
             } else {
-                request->m_errorText = failureText();
+                if (request->m_errorText.empty())
+                    request->m_errorText = failureText();
                 setError(request->m_errorText);
                 post(WM_FTP_STATE, download ? FTP_STATE_DOWNLOAD_FAILED : FTP_STATE_UPLOAD_FAILED);
             }

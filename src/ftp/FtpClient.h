@@ -137,6 +137,9 @@ private:
     void askDirectory();
     void list();
     void transfer();
+    bool safeStore(CFtpTransfer &request, const std::string &name, bool binary);
+    static std::string temporaryName(const std::string &name);
+    std::string remoteStamp(const std::string &name);
     void closeConnection();
 
     int m_retries = 3;

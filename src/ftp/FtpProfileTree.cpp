@@ -286,10 +286,4 @@ int LoadFtpProfiles(CFtpProfileTree &tree, const std::vector<std::string> &legac
     return 0;
 }
 
-CFtpProfileTree &AppFtpProfiles()
-{
-    static CFtpProfileTree tree;
-    return tree;
-}
-
 } // namespace zephyrum

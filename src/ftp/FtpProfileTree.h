@@ -80,7 +80,4 @@ std::vector<std::string> FtpLegacyProfileFiles(const std::string &programDir);
 // legacy files that exists. Returns where it came from: 1 the store, 2 a legacy file, 0 neither.
 int LoadFtpProfiles(CFtpProfileTree &tree, const std::vector<std::string> &legacyFiles);
 
-// The program's one profile tree (empty until start-up loads it).
-CFtpProfileTree &AppFtpProfiles();
-
 } // namespace zephyrum

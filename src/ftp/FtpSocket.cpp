@@ -1,9 +1,11 @@
 #include "ftp/FtpSocket.h"
 
+#include "base/Numbers.h"
 #include "ftp/FtpErrors.h"
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -415,6 +417,32 @@ bool CFtpSocket::RemoveDirectory(std::string_view name)
 bool CFtpSocket::DeleteFile(std::string_view name)
 {
     return simple("DELE", name) == 250;
+}
+
+std::int64_t CFtpSocket::Size(std::string_view name)
+{
+    if (simple("SIZE", name) != 213)
+        return -1;
+    // "213 <count>": the count alone after the code.
+    std::string text = m_replyText.Peek();
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string::npos)
+        return -1;
+    const std::optional<std::int64_t> count = parseInteger(std::string_view(text).substr(blank + 1));
+    return count && *count >= 0 ? *count : -1;
+}
+
+std::string CFtpSocket::ModificationTime(std::string_view name)
+{
+    if (simple("MDTM", name) != 213)
+        return {};
+    std::string text = m_replyText.Peek();
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    const std::size_t blank = text.find(' ');
+    return blank == std::string::npos ? std::string() : text.substr(blank + 1);
 }
 
 bool CFtpSocket::Quit()

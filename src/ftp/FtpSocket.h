@@ -90,6 +90,10 @@ public:
     bool Rename(std::string_view from, std::string_view to);
     bool RemoveDirectory(std::string_view name);
     bool DeleteFile(std::string_view name);
+    // SIZE: the byte count the server reports for the file, or -1 when it reports none.
+    std::int64_t Size(std::string_view name);
+    // MDTM: the file's modification time as the server writes it ("YYYYMMDDhhmmss"), or empty.
+    std::string ModificationTime(std::string_view name);
     // LIST: the listing is left in DataText().
     bool List();
     // RETR: the bytes go to the sink, or without one into DataText(). True only when the data

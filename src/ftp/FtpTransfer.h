@@ -19,6 +19,16 @@ struct CFtpTransfer {
     std::int64_t m_expectedSize = 0; // 0: not known
     std::string m_data;           // the bytes to upload, or the bytes downloaded
     std::string m_errorText;
+    // A document's transfer. Its upload may never leave a cut-short file behind: it is stored under
+    // a temporary name in the same folder, its size checked against what the server holds, then
+    // renamed over the target; where the server refuses the rename it is stored directly, and
+    // m_note says so. Both directions note the server's stamp of the file (below).
+    bool m_forDocument = false;
+    std::string m_note;
+    // What the server said of the file (modification time and size) after a download or upload.
+    // An upload that carries one is refused when the file on the server no longer matches it:
+    // someone changed it since this copy was fetched.
+    std::string m_remoteStamp;
     // Optional streaming: with a sink a download's bytes go there as they arrive instead of into
     // m_data, and with a source an upload's bytes come from it instead of from m_data, so that a
     // large file never has to sit in memory whole.

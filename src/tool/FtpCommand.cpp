@@ -389,7 +389,7 @@ int runFtp(const std::vector<std::string> &args)
         return 2;
     }
 
-    CFtpProfileTree &profiles = AppFtpProfiles();
+    CFtpProfileTree profiles;
     LoadFtpProfiles(profiles, FtpLegacyProfileFiles(programDir()));
     FtpLocation location;
     std::string error;

@@ -51,25 +51,7 @@ std::shared_ptr<CFtpClient> connectedClient(const CFtpProfile &profile, CFtpMess
 
 void login(ScriptedSession &s)
 {
-    s.reply("220 ready");
-    s.expect("USER");
-    s.reply("331 password");
-    s.expect("PASS");
-    s.reply("230 in");
-}
-
-// A port on which nothing listens.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
+    s.login();
 }
 
 // Waits until the process holds no more clients than `count`.
@@ -337,7 +319,7 @@ TEST(FtpClient, FailedDownloadCarriesTheReplyAsItsError)
 TEST(FtpClient, RetriesAreCountedInTheErrorText)
 {
     CFtpProfile profile;
-    profile.m_host = "127.0.0.1:" + std::to_string(closedPort());
+    profile.m_host = "127.0.0.1:" + std::to_string(ztest::closedPort());
     CFtpMessageLog messages;
     auto client = CFtpClient::Create(&profile, messages.Notify(), kWord);
     client->SetIntervalMs(0);

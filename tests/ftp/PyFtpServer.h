@@ -4,6 +4,8 @@
 // own when the test program dies, since it watches its standard input).
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <sys/types.h>
 
@@ -37,6 +39,21 @@ private:
     int m_stdin = -1;
     int m_port = 0;
     std::string m_error;
+};
+
+// One server for every test of a suite: started before the first test, ended after the last.
+template <class Base = ::testing::Test>
+class SharedPyFtpServer : public Base {
+protected:
+    static void SetUpTestSuite() { s_server = new PyFtpServer; }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_server->running()) << s_server->error(); }
+
+    static inline PyFtpServer *s_server = nullptr;
 };
 
 } // namespace ztest

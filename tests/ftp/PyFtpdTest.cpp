@@ -15,16 +15,8 @@ using ztest::PyFtpServer;
 
 namespace {
 
-class RealServer : public ::testing::TestWithParam<bool> {
+class RealServer : public ztest::SharedPyFtpServer<::testing::TestWithParam<bool>> {
 protected:
-    static void SetUpTestSuite() { s_server = new PyFtpServer; }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(s_server->running()) << s_server->error(); }
-
     CFtpProfile profile() const
     {
         CFtpProfile p;
@@ -64,11 +56,7 @@ protected:
         r->m_data = std::move(data);
         return r;
     }
-
-    static PyFtpServer *s_server;
 };
-
-PyFtpServer *RealServer::s_server = nullptr;
 
 INSTANTIATE_TEST_SUITE_P(Modes, RealServer, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Passive" : "Active"; });

@@ -62,6 +62,22 @@ void sendAll(int fd, std::string_view bytes)
 
 } // namespace
 
+int closedPort()
+{
+    int port = 0;
+    ::close(listenLoopback(port));
+    return port;
+}
+
+void ScriptedSession::login()
+{
+    reply("220 ready");
+    expect("USER");
+    reply("331 password");
+    expect("PASS");
+    reply("230 in");
+}
+
 std::string ScriptedSession::command()
 {
     for (;;) {

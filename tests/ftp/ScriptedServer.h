@@ -15,6 +15,9 @@
 
 namespace ztest {
 
+// A port on 127.0.0.1 on which nothing listens.
+int closedPort();
+
 class ScriptedSession {
 public:
     // The next command line without its line end ("" when the client closed or went quiet).
@@ -24,6 +27,8 @@ public:
     std::string expect(std::string_view verb);
     void send(std::string_view bytes);
     void reply(std::string_view line) { send(std::string(line) + "\r\n"); }
+    // Greets, then takes USER and PASS.
+    void login();
 
     // Answers the next command, which must set up a data connection (PORT, EPRT, PASV or EPSV),
     // so that one script serves both modes; then openData() makes the connection.

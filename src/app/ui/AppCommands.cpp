@@ -20,6 +20,7 @@
 #include "printing/ui/PrintCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "app/ui/FindInFilesCommand.h"
+#include "app/ui/FtpCommands.h"
 #include "view/TextView.h"
 
 #include <QApplication>
@@ -211,7 +212,23 @@ void CZephyrumApp::registerCommands()
         }
         return types;
     };
-    new CFindInFilesCommand(*m_frame, r, *m_docs, *m_findSettings, activeView, fileTypes, [this] { onHelpContents(); });
+    auto *findInFiles =
+        new CFindInFilesCommand(*m_frame, r, *m_docs, *m_findSettings, activeView, fileTypes, [this] { onHelpContents(); });
+    const auto ftpFilters = [this] {
+        // The browse dialog's file types: text files, one entry per language, then everything.
+        std::vector<std::pair<std::string, std::string>> filters = {{"Text files (*.txt)", "*.txt"}};
+        for (const auto &[name, extensions] : languageFilterEntries()) {
+            QStringList patterns;
+            for (const QString &ext : extensions)
+                patterns.append(QStringLiteral("*.") + ext);
+            if (!patterns.isEmpty())
+                filters.emplace_back(QStringLiteral("%1 files (%2)").arg(name, patterns.join(QLatin1Char(' '))).toStdString(),
+                                     patterns.join(QLatin1Char(';')).toStdString());
+        }
+        filters.emplace_back("All Files (*)", "*");
+        return filters;
+    };
+    m_ftp = new CFtpCommands(*m_frame, *findInFiles->outputBar(), r, *m_docs, *m_prompts, *m_context, ftpFilters);
     r.setHandler(cmd::AppAbout, [this] { onAbout(); });
 }
 

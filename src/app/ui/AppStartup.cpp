@@ -200,7 +200,7 @@ void CZephyrumApp::createMainFrame()
 void CZephyrumApp::loadFtpProfiles()
 {
     // From the settings, or else from a legacy file beside the program.
-    LoadFtpProfiles(AppFtpProfiles(),
+    LoadFtpProfiles(m_context->ftpProfiles(),
                     FtpLegacyProfileFiles(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
 }
 

@@ -2,6 +2,7 @@
 // every document opened and window closed, the workspace saved at exit and restored at the next
 // start, and the "File History" command.
 #include "app/ui/ZephyrumApp.h"
+#include "app/ui/FtpCommands.h"
 
 #include "app/ui/DocumentManager.h"
 #include "app/ui/MainFrame.h"
@@ -138,9 +139,9 @@ void CZephyrumApp::onFileHistory()
 {
     CFileHistoryDialog dialog(
         history(), [this](const CHistoryRecord &r) { openDocumentFile(pathText(r.path)); },
-        [this](const std::vector<CHistoryRecord> &) {
-            m_prompts->ask(QStringLiteral("Files on FTP sites are opened from the FTP site tree."),
-                           CShellPrompts::Icon::Information, CShellPrompts::Ok);
+        [this](const std::vector<CHistoryRecord> &records) {
+            if (m_ftp)
+                m_ftp->openFromHistory(records);
         },
         m_frame.get());
     dialog.setHelp([] {

@@ -5,6 +5,7 @@
 #include "app/ui/ShellPrompts.h"
 #include "app/ui/TextChildFrame.h"
 #include "document/TextDoc.h"
+#include "ftp/FtpProfile.h"
 #include "preferences/EditorContext.h"
 
 #include <QDir>
@@ -16,6 +17,16 @@
 #include <sys/stat.h>
 
 namespace zephyrum {
+
+namespace {
+
+// "//host/path": a file on an FTP site ("///..." is only a local path written oddly).
+bool isFtpName(const QString &path)
+{
+    return path.startsWith(QStringLiteral("//")) && path.size() > 2 && path[2] != QLatin1Char('/');
+}
+
+} // namespace
 
 struct CDocumentManager::Entry {
     std::unique_ptr<CTextDoc> doc;
@@ -64,8 +75,36 @@ CTextDoc *CDocumentManager::newDocument()
     return doc;
 }
 
+CTextDoc *CDocumentManager::openFtpDocument(const CFtpProfile &site, const std::string &remotePath,
+                                            const std::string &remoteStamp, std::string_view bytes)
+{
+    CDocumentOrigin origin;
+    origin.ftpSite = std::make_shared<const CFtpProfile>(site);
+    origin.ftpHost = site.m_host;
+    origin.remotePath = remotePath;
+    origin.remoteStamp = remoteStamp;
+    auto entry = std::make_unique<Entry>();
+    entry->doc = makeDocument();
+    entry->doc->setText(remotePath, std::move(origin), bytes);
+    entry->doc->setFtpName(remotePath);
+    CTextDoc *doc = entry->doc.get();
+    m_entries.push_back(std::move(entry));
+    createFrame(*doc);
+    Q_EMIT documentOpened(doc, QString::fromStdString(doc->pathName()));
+    return doc;
+}
+
 CTextDoc *CDocumentManager::openDocument(const QString &rawPath)
 {
+    if (isFtpName(rawPath)) {
+        if (CTextDoc *open = findDocument(rawPath)) {
+            activate(*open);
+            return open;
+        }
+        if (openFtp)
+            openFtp(pathBytes(rawPath));
+        return nullptr;
+    }
     const QString path = QDir::cleanPath(QFileInfo(rawPath).absoluteFilePath());
     if (CTextDoc *open = findDocument(path)) {
         activate(*open);
@@ -244,6 +283,8 @@ bool CDocumentManager::saveModified(CTextDoc &doc)
 
 bool CDocumentManager::save(CTextDoc &doc)
 {
+    if (doc.hasFtpOrigin() && upload)
+        return upload(doc);
     if (doc.pathName().empty() || doc.isReadOnly() || doc.hasFtpOrigin())
         return saveAs(doc, true);
     const std::string path = doc.pathName();

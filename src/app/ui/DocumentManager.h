@@ -5,12 +5,16 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 
 namespace zephyrum {
 
+class CFtpProfile;
 class CTextDoc;
 
 class CEditorContext;
@@ -31,6 +35,18 @@ public:
     // Opens the file in a window, or activates the window that shows it already. Null when the
     // file cannot be opened; the user was told why.
     CTextDoc *openDocument(const QString &path);
+    // A new window with a document made from bytes that came from an FTP site: it carries the
+    // site and its "//host/path" name. It is announced like an opened file.
+    CTextDoc *openFtpDocument(const CFtpProfile &site, const std::string &remotePath, const std::string &remoteStamp,
+                              std::string_view bytes);
+    // Names of the form "//host/path" are files on FTP sites: they are never looked for on this
+    // machine. An open document with that name is activated; otherwise this fetches it (nothing
+    // happens without it).
+    std::function<void(const std::string &ftpName)> openFtp;
+    // Saving a document from an FTP site queues its upload; the document stays modified until the
+    // server has it. Without it such a document goes to Save As.
+    std::function<bool(CTextDoc &)> upload;
+
     // Another window on the document.
     CTextChildFrame *newWindow(CTextDoc &doc);
 

@@ -10,17 +10,21 @@ namespace {
 const CommandDef kFileCommands[] = {
     {cmd::FileNew, "FileNew", "&New", "Ctrl+N", "Create a new document", "File", "&File", false, "document-new"},
     {cmd::FileOpen, "FileOpen", "&Open...", "Ctrl+O", "Open an existing document", "File", "&File", false, "document-open"},
+    {cmd::FtpOpen, "FtpOpen", "FTP &Open...", "", "Open a file on a remote machine using FTP", "File", "&File"},
     {cmd::FileClose, "FileClose", "&Close", "", "Close the active document", "File", "&File"},
     {cmd::FileCloseAll, "FileCloseAll", "Close A&ll", "", "Close every text document", "File", "&File"},
     {cmd::FileSave, "FileSave", "&Save", "Ctrl+S", "Save the active document", "File", "&File", true, "document-save"},
     {cmd::FileSaveAs, "FileSaveAs", "Save &As...", "", "Save the active document with a new name", "File", "&File", false, "document-save-as"},
+    {cmd::FtpSaveAs, "FtpSaveAs", "FTP Save &as...", "", "Save a file on a remote machine using FTP", "File", "&File"},
     {cmd::FileSaveAll, "FileSaveAll", "Save A&ll", "Ctrl+Shift+S", "Save every modified document", "File", "&File", false, "document-save-all"},
+    {cmd::FileReload, "FileReload", "&Reload", "", "Read the file again from where it came from", "File", "&File"},
     {cmd::FileReadOnly, "FileReadOnly", "Read &Only", "", "Make the file read-only or writable", "File", "&File", true},
     {cmd::FileProperties, "FileProperties", "Propert&ies", "Alt+Return", "Show the properties of the active file", "File", "&File", false, "document-properties"},
     {cmd::FileOpenAssociated, "FileOpenAssociated", "Open Associated File", "Ctrl+Shift+H", "Open the file of the same name with the language's next extension", "File", "&File"},
     {cmd::FilePreferences, "FilePreferences", "&Preferences...", "", "Change the preferences", "File", "&File", true, "preferences-system"},
     {cmd::FileReloadSyntax, "FileReloadSyntax", "Reload &syntax files", "", "Read the language files again and colour every document anew", "File", "&File"},
     {cmd::FileHistory, "FileHistory", "File &History...", "", "List the files edited before and open them again", "File", "&File"},
+    {cmd::FtpProfiles, "FtpProfiles", "FTP &Profiles...", "", "Edit the list of FTP sites", "File", "&File"},
 };
 
 // After the printing commands, which come between these tables in the File menu.

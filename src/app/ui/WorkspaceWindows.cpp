@@ -133,8 +133,10 @@ WindowId CWorkspaceWindows::restoreWindow(CViewContext &context)
     } else {
         const QString path = pathText(context.m_filename);
         std::error_code ec;
-        // A file deleted, moved or made unreadable is left out without a question.
-        if (std::filesystem::is_regular_file(context.m_filename, ec) &&
+        // A file deleted, moved or made unreadable is left out without a question; a file on an
+        // FTP site ("//host/path") is never looked for here.
+        const bool ftpName = context.m_filename.rfind("//", 0) == 0 && context.m_filename.rfind("///", 0) != 0;
+        if (!ftpName && std::filesystem::is_regular_file(context.m_filename, ec) &&
             ::access(context.m_filename.c_str(), R_OK) == 0) {
             if (CTextDoc *open = m_docs.findDocument(path))
                 frame = m_docs.newWindow(*open); // a second window on the same file

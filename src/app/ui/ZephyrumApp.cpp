@@ -1,4 +1,7 @@
 #include "app/ui/ZephyrumApp.h"
+
+#include "app/ui/FtpCommands.h"
+#include "ftp/FtpClient.h"
 #include "app/ui/PathText.h"
 
 #include "printing/PageSetup.h"
@@ -132,6 +135,10 @@ bool CZephyrumApp::closeRequest()
 {
     if (!m_docs->saveAllModified())
         return false;
+    // Saving a document from an FTP site only queued its upload: the program stays until the
+    // server has the file, unless the user says otherwise.
+    if (m_ftp && !m_ftp->finishUploads())
+        return false;
     // The documents stay marked modified until the close is certain: a workspace save that
     // refuses the close must not leave edits that the next close would drop without asking.
     const QString project = openProjectPath ? openProjectPath() : QString();
@@ -174,7 +181,10 @@ void CZephyrumApp::exit()
         disconnect(m_frame.get(), nullptr, this, nullptr);
     m_workspaceWindows.reset();
     m_docs.reset();
+    m_ftp = nullptr;
     m_frame.reset();
+    // Transfers and browse connections still open are cut short; none may outlive the program.
+    CFtpClient::ShutdownAll(std::chrono::seconds(2));
 }
 
 void CZephyrumApp::loadRecentFiles()

@@ -31,6 +31,7 @@ namespace zephyrum {
 
 class CEditorContext;
 class CFindSettings;
+class CFtpCommands;
 class CPageSetup;
 class CLanguageMgr;
 class CTextDoc;
@@ -79,6 +80,8 @@ public:
     CFileHistory &history() const { return m_context->history(); }
     CWorkspaceMgr &workspace() const { return m_context->workspace(); }
     CWorkspaceWindows *workspaceWindows() const { return m_workspaceWindows.get(); }
+    // FTP open and save with the transfer list; null until the commands are registered.
+    CFtpCommands *ftp() const { return m_ftp; }
     CLanguageMgr &languages() const;
     bool firstInstance() const { return m_firstInstance; }
     CRecentFileList *recentFiles() const { return m_recent.get(); }
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<CPageSetup> m_pageSetup;
     std::unique_ptr<CAutomationService> m_automation;
     std::unique_ptr<CWorkspaceWindows> m_workspaceWindows;
+    CFtpCommands *m_ftp = nullptr; // a child of the main frame
     bool m_historyLoaded = false;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");

@@ -14,9 +14,19 @@ COutputBar::COutputBar(QWidget *parent) : QTabWidget(parent)
     m_find = new COutputPane(this);
     addTab(m_project, QStringLiteral("Project"));
     addTab(m_find, QStringLiteral("Find In Files"));
-    addTab(new QWidget(this), QStringLiteral("FTP"));
+    m_ftp = new QWidget(this);
+    addTab(m_ftp, QStringLiteral("FTP"));
     for (COutputPane *p : {m_project, m_find})
         connect(p, &COutputPane::openReference, this, &COutputBar::openReference);
+}
+
+void COutputBar::setFtpWidget(QWidget *widget)
+{
+    const int index = indexOf(m_ftp);
+    removeTab(index);
+    delete m_ftp;
+    m_ftp = widget;
+    insertTab(index, m_ftp, QStringLiteral("FTP"));
 }
 
 COutputPane *COutputBar::pane(int kind) const
@@ -44,7 +54,7 @@ COutputPane *COutputBar::makeToolPane(int toolIndex, const QString &title)
 void COutputBar::showKind(int kind)
 {
     if (kind == kOutputFtp)
-        setCurrentIndex(2);
+        setCurrentWidget(m_ftp);
     else if (COutputPane *p = pane(kind))
         setCurrentWidget(p);
 }

@@ -25,6 +25,9 @@ public:
     COutputPane *makeToolPane(int toolIndex, const QString &title);
     // Activates the tab of the kind (-1: none).
     void showKind(int kind);
+    // Puts the FTP transfer list into the "FTP" tab (the bar takes it over).
+    void setFtpWidget(QWidget *widget);
+    QWidget *ftpWidget() const { return m_ftp; }
     // A queue for a job whose text goes to the pane of `kind`.
     std::shared_ptr<COutputQueue> makeQueue(int kind);
 
@@ -39,6 +42,7 @@ private:
 
     COutputPane *m_project;
     COutputPane *m_find;
+    QWidget *m_ftp;
     std::map<int, COutputPane *> m_tools;
 };
 
