@@ -42,23 +42,39 @@ void LexLineRuns(std::string_view text, const CLineState &start, const CLanguage
 
 namespace {
 
-// Writes the number in decimal at p and gives the end.
+// Writes the number in decimal at p and gives the end. Two digits at a time from a table, every
+// copy of a known size (so no call to memcpy).
 char *writeNumber(char *p, int value)
 {
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     unsigned v = static_cast<unsigned>(value);
     if (value < 0) {
         *p++ = '-';
         v = 0u - v;
     }
-    char digits[10];
-    char *d = digits + sizeof digits;
-    do {
-        *--d = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    const auto n = static_cast<std::size_t>(digits + sizeof digits - d);
-    std::memcpy(p, d, n);
-    return p + n;
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    int digits = 2;
+    for (unsigned rest = v / 100; rest != 0; rest /= 10)
+        ++digits;
+    char *end = p + digits;
+    char *d = end;
+    while (v >= 100) {
+        d -= 2;
+        std::memcpy(d, kPairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        d -= 2;
+        std::memcpy(d, kPairs + 2 * v, 2);
+    } else {
+        *--d = static_cast<char>('0' + v);
+    }
+    return end;
 }
 
 } // namespace
