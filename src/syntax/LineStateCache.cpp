@@ -155,15 +155,14 @@ bool CLineStateCache::CatchUp(int upTo, std::size_t bytes)
     return m_valid >= upTo - 1;
 }
 
-CLineState CLineStateCache::guessBefore(int n)
+CLineState CLineStateCache::guessBefore(int n, int pageTop)
 {
-    const int end = m_guessFrom + static_cast<int>(m_guess.size()); // first line without a guess
-    if (m_guessFrom < 0 || n < m_guessFrom || n > end + kGuessGap || m_guess.size() >= kMaxGuesses) {
-        m_guessFrom = n;
+    if (m_guessFrom < 0 || n < m_guessFrom || n > m_guessFrom + static_cast<int>(m_guess.size()) + kGuessGap ||
+        m_guess.size() >= kMaxGuesses) {
+        m_guessFrom = pageTop >= 0 && pageTop <= n && n - pageTop <= kGuessGap ? pageTop : n;
         m_guess.clear();
-        return CLineState();
     }
-    for (int k = end; k < n; ++k) {
+    for (int k = m_guessFrom + static_cast<int>(m_guess.size()); k < n; ++k) {
         const CLineState before = k == m_guessFrom ? CLineState() : m_guess.back();
         m_guess.push_back(zephyrum::LexLine(m_lineText(k), before, m_language));
     }
@@ -193,24 +192,25 @@ void CLineStateCache::forgetGuessesFrom(int line)
     }
 }
 
-bool CLineStateCache::LexLineForView(int n, std::vector<CColourRun> &runs)
+bool CLineStateCache::LexLineForView(int n, std::vector<CColourRun> &runs, int pageTop)
 {
     if (StateKnownBefore(n)) {
         LexLine(n, &runs);
         return true;
     }
-    const CLineState before = guessBefore(n);
+    const CLineState before = guessBefore(n, pageTop);
     keepGuess(n, zephyrum::LexLine(m_lineText(n), before, m_language, &runs));
     return false;
 }
 
-bool CLineStateCache::LexLineRunsForView(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs)
+bool CLineStateCache::LexLineRunsForView(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs,
+                                         int pageTop)
 {
     if (StateKnownBefore(n)) {
         LexLineRuns(n, from, to, runs);
         return true;
     }
-    const CLineState before = guessBefore(n);
+    const CLineState before = guessBefore(n, pageTop);
     zephyrum::LexLineRuns(m_lineText(n), before, m_language, from, to, runs);
     // The line's end state would take lexing all of it: the guesses start afresh below it.
     m_guessFrom = n + 1;

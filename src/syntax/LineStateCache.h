@@ -76,10 +76,12 @@ public:
     bool CatchUp(int upTo, std::size_t bytes);
     // Line n's runs for drawing, never lexing more than the lines of the page: exact (true) when
     // the state before it is known, else provisional (false), going on from the line drawn above
-    // it, or from the zero state where a page starts in unknown territory.
-    bool LexLineForView(int n, std::vector<CColourRun> &runs);
+    // it, or from the zero state at `pageTop` (the view's first line, so that a repaint of part of
+    // the page colours it as the whole page was coloured).
+    bool LexLineForView(int n, std::vector<CColourRun> &runs, int pageTop = -1);
     // The same for the bytes [from, to) of a long line.
-    bool LexLineRunsForView(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs);
+    bool LexLineRunsForView(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs,
+                            int pageTop = -1);
 
     // How many lines were lexed so far (to check that work is not repeated).
     std::uint64_t LexCount() const { return m_lexCount; }
@@ -102,7 +104,7 @@ private:
     };
     MarkedLine &markedLine(int n, const CLineState &before, std::string_view text);
     void forgetMarksFrom(int line);
-    CLineState guessBefore(int n);
+    CLineState guessBefore(int n, int pageTop);
     void keepGuess(int n, const CLineState &end);
     void forgetGuessesFrom(int line);
 

@@ -46,7 +46,7 @@ void CTextView::displayLine(int line, DisplayLineInput &in, int fromDisplay, int
         in.fromColumn = 0;
         in.fromDisplay = 0;
         in.toDisplay = INT_MAX;
-        if (in.hasLanguage && !m_doc->lineStates().LexLineForView(line, in.spans))
+        if (in.hasLanguage && !m_doc->lineStates().LexLineForView(line, in.spans, m_geo.firstLineIn(0)))
             m_colourPending = true;
     } else {
         // Only the part in the window: building (and colouring) all of a long line on every
@@ -58,7 +58,8 @@ void CTextView::displayLine(int line, DisplayLineInput &in, int fromDisplay, int
         in.toDisplay = toDisplay;
         // The character at the right edge may take a few more bytes.
         if (in.hasLanguage && !m_doc->lineStates().LexLineRunsForView(line, static_cast<std::size_t>(from.column),
-                                                                      static_cast<std::size_t>(to.column) + 4, in.spans))
+                                                                      static_cast<std::size_t>(to.column) + 4, in.spans,
+                                                                      m_geo.firstLineIn(0)))
             m_colourPending = true;
     }
     in.selStart = -1;

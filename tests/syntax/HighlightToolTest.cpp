@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -91,7 +92,8 @@ TEST(HighlightTool, Errors)
 }
 
 // The shipped languages over the sample files give exactly the output kept beside them: runs for
-// every sample, the page and terminal forms for a few (the file's path stands as FILE there).
+// every sample, the page's body and the terminal form for a few (the file's path stands as FILE
+// there).
 TEST(HighlightTool, SamplesMatchKeptOutput)
 {
     const std::string data = syntaxTestData();
@@ -115,6 +117,8 @@ TEST(HighlightTool, SamplesMatchKeptOutput)
             EXPECT_EQ(r.status, 0) << r.err;
             for (std::size_t at = 0; (at = r.out.find(path, at)) != std::string::npos;)
                 r.out.replace(at, path.size(), "FILE");
+            if (format == "html") // the page's head (its styles) is the same for every file
+                r.out.erase(0, std::min(r.out.find("<h3>"), r.out.size()));
             EXPECT_TRUE(r.out == ztest::readFile(data + "/highlight/" + sample + "." + format))
                 << sample << " as " << format << " differs from the kept output";
         }

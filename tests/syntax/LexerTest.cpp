@@ -374,6 +374,24 @@ TEST_F(LexerTest, CatchingUpInSlicesEndsInTheColoursOfAFullLex)
     }
 }
 
+// A repaint of a few lines of a provisional page colours them as drawing the page from its top
+// coloured them (a comment opened on the page stays a comment).
+TEST_F(LexerTest, APartOfAProvisionalPageIsColouredAsTheWholePage)
+{
+    Doc part, whole;
+    part.lines.assign(3000, "int x; // code");
+    part.lines[2902] = "/* open";
+    whole.lines = part.lines;
+    part.cache.SetLanguage(lang("TestC"));
+    whole.cache.SetLanguage(lang("TestC"));
+    std::vector<CColourRun> one, all;
+    EXPECT_FALSE(part.cache.LexLineForView(2905, one, 2900));
+    for (int n = 2900; n <= 2905; ++n)
+        EXPECT_FALSE(whole.cache.LexLineForView(n, all, 2900));
+    EXPECT_EQ(FormatRuns(one), FormatRuns(all));
+    EXPECT_EQ(FormatRuns(one), "0+14:3");
+}
+
 // Typing near the top of a long text lexes the screen's lines, not the text below the screen.
 TEST_F(LexerTest, TypingAtTheTopLexesNoFurtherThanTheScreen)
 {
