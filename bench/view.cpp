@@ -73,15 +73,21 @@ std::string writeCFile(const std::string &path, int lines)
     return path;
 }
 
+// A folder for generated files that lives as long as the program.
+std::string scratchFile(const char *name)
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QString::fromUtf8(name)).toStdString();
+}
+
 struct BigView {
-    QTemporaryDir dir;
     SilentPrompts prompts;
     CEditorContext context;
     std::unique_ptr<CTextDoc> doc;
     std::unique_ptr<CTextView> view;
 
     explicit BigView(int lines)
-        : BigView(writeCFile(dir.filePath(QStringLiteral("big.c")).toStdString(), lines))
+        : BigView(writeCFile(scratchFile("big.c"), lines)) // (a member folder would not exist yet here)
     {
     }
     explicit BigView(const std::string &path)
@@ -177,6 +183,31 @@ void BM_PageDown(benchmark::State &state)
             s.ResumeTiming();
         }
     });
+}
+
+// Ctrl+End with no state known above the last page: the time until that page is painted (the
+// iteration's time), and until the idle-time catching up has coloured it exactly (caught_up_ms).
+void BM_CtrlEndUnlexed(benchmark::State &state)
+{
+    BigView &big = hugeView();
+    CTextView *view = big.view.get();
+    std::vector<double> caughtUp;
+    for (auto _ : state) {
+        big.doc->lineStates().InvalidateFrom(0);
+        view->placeCaret({0, 0});
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        sendKey(view, Qt::Key_End, {}, Qt::ControlModifier);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const int pageTop = std::max(big.doc->lineCount() - 60, 0);
+        while (!big.doc->lineStates().StateKnownBefore(pageTop))
+            QApplication::processEvents();
+        QApplication::processEvents(); // the exact repaint
+        caughtUp.push_back(std::chrono::duration<double>(Clock::now() - start).count() * 1000.0);
+    }
+    std::sort(caughtUp.begin(), caughtUp.end());
+    if (!caughtUp.empty())
+        state.counters["caught_up_ms"] = caughtUp[caughtUp.size() / 2];
 }
 
 // A full repaint of the window: the cost must not depend on the document's size.
@@ -306,6 +337,7 @@ void BM_Load100MB(benchmark::State &state)
 BENCHMARK(BM_TypeAtTop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_TypeAtBottom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_CtrlEndUnlexed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(2000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 constexpr std::int64_t kLongLine = 200 * 1000 * 1000;
 // Grouped by size, so that the 200 MB document is made once.

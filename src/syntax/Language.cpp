@@ -428,7 +428,7 @@ void CLanguage::Finish()
             }();
             if (w.empty())
                 continue;
-            m_wordFlags[w] |= bit;
+            m_wordFlags.Add(w, bit);
             m_wordShapes[static_cast<unsigned char>(w[0])] |= std::uint64_t(1) << std::min<std::size_t>(w.size(), 63);
         }
     };
@@ -442,19 +442,34 @@ void CLanguage::Finish()
     flag(m_expectRegexp, InExpectRegexp);
 
     // The bytes at which the lexer must look closer than at plain punctuation.
-    auto mark = [this](int c) {
+    auto markIn = [this](std::array<bool, 256> &table, int c) {
         if (c >= 0) {
-            m_tokenStart[static_cast<unsigned char>(c)] = true;
+            table[static_cast<unsigned char>(c)] = true;
             if (m_ignoreCase) {
-                m_tokenStart[static_cast<unsigned char>(ToLower(static_cast<unsigned char>(c)))] = true;
-                m_tokenStart[static_cast<unsigned char>(ToUpper(static_cast<unsigned char>(c)))] = true;
+                table[static_cast<unsigned char>(ToLower(static_cast<unsigned char>(c)))] = true;
+                table[static_cast<unsigned char>(ToUpper(static_cast<unsigned char>(c)))] = true;
             }
         }
     };
+    auto mark = [&](int c) { markIn(m_tokenStart, c); };
     auto markFirst = [&](const std::string &s) {
         if (!s.empty())
             mark(static_cast<unsigned char>(s[0]));
     };
+    // The narrower sets let the lexer skip the comment and prefix look-ups at most token starts.
+    auto markFirstIn = [&](std::array<bool, 256> &table, const std::string &s) {
+        if (!s.empty())
+            markIn(table, static_cast<unsigned char>(s[0]));
+    };
+    for (const CBlockComment &b : m_blockComments)
+        markFirstIn(m_commentStart, b.start);
+    for (const std::string &s : m_lineComments)
+        markFirstIn(m_commentStart, s);
+    for (const std::string &s : m_comment0)
+        markFirstIn(m_commentStart, s);
+    for (const auto &list : m_prefixes)
+        for (const std::string &s : list)
+            markFirstIn(m_prefixStart, s);
     mark(m_prep);
     mark(m_prepOpen);
     mark(m_string1);

@@ -3,6 +3,7 @@
 // and match entries and number patterns, with the queries the lexer, the view and the mate search
 // ask. Built by CSyntaxReader, finished once all files are read, then only read.
 #include "search/Regex.h"
+#include "syntax/SyntaxWordFlags.h"
 
 #include <array>
 #include <cstdint>
@@ -81,8 +82,7 @@ public:
         const std::size_t length = word.size() < 63 ? word.size() : 63;
         if (!((m_wordShapes[static_cast<unsigned char>(word[0])] >> length) & 1u))
             return 0;
-        auto it = m_wordFlags.find(word);
-        return it == m_wordFlags.end() ? 0 : it->second;
+        return m_wordFlags.Find(word);
     }
 
     const std::vector<std::string> &Extensions() const { return m_extensions; }
@@ -138,6 +138,9 @@ public:
     bool RegexpMayFollow(unsigned char c) const { return m_regexMayFollow[c]; }
     // Whether any token (comment, string, number, preprocessor, regexp) can begin with the byte.
     bool MayStartToken(unsigned char c) const { return m_tokenStart[c]; }
+    // Whether a comment token, or an entry of a prefix list, can begin with the byte.
+    bool MayStartComment(unsigned char c) const { return m_commentStart[c]; }
+    bool MayStartPrefix(unsigned char c) const { return m_prefixStart[c]; }
 
     // ({[< give )}]>; any other character is its own mate.
     static int MateOf(int c);
@@ -160,11 +163,12 @@ private:
     bool m_startWordSet = false, m_inWordSet = false, m_regexpSet = false;
     std::string m_regexDelims;
     std::array<bool, 256> m_wordStart{}, m_inWord{}, m_regexSpecial{}, m_regexMayFollow{}, m_tokenStart{};
+    std::array<bool, 256> m_commentStart{}, m_prefixStart{};
     bool m_ignoreCase = false;
     std::vector<CTagEntry> m_tags;
     std::vector<CMatchEntry> m_matches;
     std::vector<CSyntaxPattern> m_numbers;
-    std::unordered_map<std::string, std::uint16_t, SyntaxWordHash, std::equal_to<>> m_wordFlags;
+    CSyntaxWordFlags m_wordFlags;
     std::array<std::uint64_t, 256> m_wordShapes{};
 };
 

@@ -5,7 +5,7 @@
 #include "syntax/SyntaxText.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 #include <string>
 
 namespace zephyrum {
@@ -40,23 +40,66 @@ void LexLineRuns(std::string_view text, const CLineState &start, const CLanguage
     }
 }
 
+namespace {
+
+// Writes the number in decimal at p and gives the end. Two digits at a time from a table, every
+// copy of a known size (so no call to memcpy).
+char *writeNumber(char *p, int value)
+{
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    unsigned v = static_cast<unsigned>(value);
+    if (value < 0) {
+        *p++ = '-';
+        v = 0u - v;
+    }
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    int digits = 2;
+    for (unsigned rest = v / 100; rest != 0; rest /= 10)
+        ++digits;
+    char *end = p + digits;
+    char *d = end;
+    while (v >= 100) {
+        d -= 2;
+        std::memcpy(d, kPairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        d -= 2;
+        std::memcpy(d, kPairs + 2 * v, 2);
+    } else {
+        *--d = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
+} // namespace
+
 void AppendRuns(std::string &out, const std::vector<CColourRun> &runs)
 {
-    // Runs are formatted by hand: this is the hot path of "zephyrum-tool highlight".
-    const auto number = [&out](auto value) {
-        char buf[24];
-        const auto res = std::to_chars(buf, buf + sizeof buf, value);
-        out.append(buf, res.ptr);
-    };
+    // The hot path of "zephyrum-tool highlight": room for the longest form is made once, the
+    // numbers are written into it by hand, and the string is cut back to what was written.
+    constexpr std::size_t kLongestRun = 3 * 11 + 3;
+    if (runs.empty())
+        return;
+    const std::size_t old = out.size();
+    out.resize(old + runs.size() * kLongestRun);
+    char *const begin = out.data();
+    char *p = begin + old;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (i > 0)
-            out.push_back(' ');
-        number(runs[i].start);
-        out.push_back('+');
-        number(runs[i].length);
-        out.push_back(':');
-        number(runs[i].colour);
+            *p++ = ' ';
+        p = writeNumber(p, runs[i].start);
+        *p++ = '+';
+        p = writeNumber(p, runs[i].length);
+        *p++ = ':';
+        p = writeNumber(p, runs[i].colour);
     }
+    out.resize(static_cast<std::size_t>(p - begin));
 }
 
 std::string FormatRuns(const std::vector<CColourRun> &runs)
@@ -98,6 +141,8 @@ private:
                m_expectation == RegexExpectation::SubstitutionKeyword;
     }
     int numberAt(std::size_t i);
+    std::size_t skipUniform(std::size_t i);
+    std::size_t blockCommentCandidate(std::size_t i, std::size_t limit) const;
 
     // False when a line comment starts: it takes the rest of the line.
     bool continueToken(std::size_t i, unsigned char c, bool wasEscaped);
@@ -195,6 +240,10 @@ CLineState CMainLexer::lex()
     for (std::size_t i = m_begin; i < m_stop; ++i) {
         if (MarkDue(m_marks, i))
             m_marks->push_back(markAt(i));
+        if (const std::size_t next = skipUniform(i); next != i) {
+            i = next - 1; // the loop steps on to `next`, taking a mark there if one is due
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(m_text[i]);
         const bool wasEscaped = m_escaped;
         m_escaped = false;
@@ -216,6 +265,74 @@ CLineState CMainLexer::lex()
     }
     m_builder.Finish(static_cast<int>(m_n));
     return endState();
+}
+
+// Bytes from i on that the per-byte steps would only colour like the one before, without changing
+// any state: the rest of a word or number already classified, the inside of a comment or string
+// up to a byte that may close it or escape, blanks between tokens. Returns where the per-byte
+// steps must take over again (i when there is nothing to skip). Never crosses a mark's place.
+std::size_t CMainLexer::skipUniform(std::size_t i)
+{
+    if (m_escaped)
+        return i;
+    std::size_t limit = m_stop;
+    if (m_marks)
+        limit = std::min(limit, (i / kMarkStride + 1) * kMarkStride);
+    const char *text = m_text.data();
+    std::size_t j = i;
+    if (m_skip > 0) {
+        // The byte where the skip runs out is looked at as usual (it may end a comment).
+        if (m_skip > 1 && m_state != Regex && m_state != Replacement) {
+            j = std::min(limit, i + static_cast<std::size_t>(m_skip) - 1);
+            m_skip -= static_cast<int>(j - i);
+        }
+    } else if (m_state == BlockComment) {
+        j = blockCommentCandidate(i, limit);
+    } else if (m_state == String || m_state == CharLit) {
+        const int close = m_state == String ? m_lang.StringClose() : m_lang.CharClose();
+        while (j < limit) {
+            const int c = static_cast<unsigned char>(text[j]);
+            if (c == close || c == m_escapeChar)
+                break;
+            ++j;
+        }
+    } else if (m_state == Normal) {
+        while (j < limit) {
+            const auto c = static_cast<unsigned char>(text[j]);
+            if (!IsBlank(c) || m_lang.IsWordStart(c) || m_lang.MayStartToken(c))
+                break;
+            ++j;
+        }
+    }
+    if (j > i)
+        m_builder.Add(static_cast<int>(i), ColourOf(m_state));
+    return j;
+}
+
+// The first byte from i on (before limit) that ends the open block comment.
+std::size_t CMainLexer::blockCommentCandidate(std::size_t i, std::size_t limit) const
+{
+    const std::string &end = m_lang.BlockComments()[static_cast<std::size_t>(m_commentIndex)].end;
+    if (end.empty())
+        return limit;
+    const auto last = static_cast<unsigned char>(end.back());
+    const char lower = ToLower(last), upper = ToUpper(last);
+    const bool anyCase = m_lang.IgnoreCase() && lower != upper;
+    const char *text = m_text.data();
+    for (std::size_t j = i; j < limit; ++j) {
+        if (anyCase) {
+            if (text[j] != lower && text[j] != upper)
+                continue;
+        } else {
+            const void *hit = std::memchr(text + j, last, limit - j);
+            if (!hit)
+                return limit;
+            j = static_cast<std::size_t>(static_cast<const char *>(hit) - text);
+        }
+        if (m_lang.BlockCommentEndsAt(m_commentIndex, m_text, j))
+            return j;
+    }
+    return limit;
 }
 
 int CMainLexer::numberAt(std::size_t i)
@@ -292,9 +409,10 @@ void CMainLexer::startToken(std::size_t i, unsigned char c)
         punctuation(c);
         return;
     }
-    const int block = m_lang.BlockCommentAt(m_text, i);
-    const bool lineComment =
-        !afterRegexpKeyword() && (m_lang.Comment0At(m_text, i) || m_lang.LineCommentAt(m_text, i));
+    const bool mayComment = m_lang.MayStartComment(c);
+    const int block = mayComment ? m_lang.BlockCommentAt(m_text, i) : -1;
+    const bool lineComment = mayComment && !afterRegexpKeyword() &&
+                             (m_lang.Comment0At(m_text, i) || m_lang.LineCommentAt(m_text, i));
     int number = -1;
     if (c == m_lang.PreprocessorChar() &&
         startPreprocessor(i, c, wordStart, block >= 0 || lineComment, number))
@@ -403,6 +521,7 @@ void CMainLexer::startWord(std::size_t i, unsigned char c)
     m_expectation =
         (flags & CLanguage::InExpectRegexp) ? RegexExpectation::RegexpContext : RegexExpectation::None;
     int prefix = 0;
+    const bool mayPrefix = m_lang.MayStartPrefix(c);
     if (flags & CLanguage::InKeywords) {
         m_state = Keyword;
         if (flags & CLanguage::InRegexpKeywords)
@@ -417,13 +536,13 @@ void CMainLexer::startWord(std::size_t i, unsigned char c)
         m_state = User3;
     } else if (flags & CLanguage::InNormal) {
         m_state = Normal;
-    } else if ((prefix = m_lang.PrefixAt(0, m_text, i)) > 0) {
+    } else if (mayPrefix && (prefix = m_lang.PrefixAt(0, m_text, i)) > 0) {
         m_state = Keyword;
-    } else if ((prefix = m_lang.PrefixAt(1, m_text, i)) > 0) {
+    } else if (mayPrefix && (prefix = m_lang.PrefixAt(1, m_text, i)) > 0) {
         m_state = User1;
-    } else if ((prefix = m_lang.PrefixAt(2, m_text, i)) > 0) {
+    } else if (mayPrefix && (prefix = m_lang.PrefixAt(2, m_text, i)) > 0) {
         m_state = User2;
-    } else if ((prefix = m_lang.PrefixAt(3, m_text, i)) > 0) {
+    } else if (mayPrefix && (prefix = m_lang.PrefixAt(3, m_text, i)) > 0) {
         m_state = User3;
     } else if (m_lineHasPrep) {
         m_state = Word;

@@ -104,18 +104,23 @@ public:
     {
         if (item == m_item)
             return;
-        Flush(col);
+        if (m_out) // lexing for the end state only keeps no runs
+            Flush(col);
         m_start = col;
         m_item = item;
     }
-    void Finish(int end) { Flush(end); }
+    void Finish(int end)
+    {
+        if (m_out)
+            Flush(end);
+    }
 
 private:
     void Flush(int end)
     {
         const int start = std::max(m_start, m_from);
         end = std::min(end, m_to);
-        if (m_out && m_item >= 0 && end > start)
+        if (m_item >= 0 && end > start)
             m_out->push_back(CColourRun{start, end - start, m_item});
     }
     std::vector<CColourRun> *m_out;

@@ -16,6 +16,12 @@ namespace {
 
 // The most long lines that keep marks at once.
 constexpr std::size_t kMaxMarkedLines = 64;
+// A provisional page further than this below the last guessed line starts afresh, and the chain
+// of guesses never grows longer than kMaxGuesses (a page is far shorter).
+constexpr int kGuessGap = 256;
+constexpr std::size_t kMaxGuesses = 8192;
+// The most text an edit re-colours at once (a fraction of a millisecond); the rest is caught up.
+constexpr std::size_t kRecolourBytes = 64 * 1024;
 
 } // namespace
 
@@ -24,6 +30,7 @@ void CLineStateCache::SetLanguage(const CLanguage *language)
     m_language = language;
     m_valid = -1;
     m_marked.clear();
+    forgetGuessesFrom(0);
 }
 
 void CLineStateCache::InvalidateFrom(int line)
@@ -129,6 +136,88 @@ void CLineStateCache::LexLineRuns(int n, std::size_t from, std::size_t to, std::
                    {resume ? &mark : nullptr, &line.marks, &line.kind});
 }
 
+bool CLineStateCache::StateKnownBefore(int n) const
+{
+    return n <= 0 || m_valid >= std::min(n, m_lineCount()) - 1;
+}
+
+bool CLineStateCache::CatchUp(int upTo, std::size_t bytes)
+{
+    upTo = std::min(upTo, m_lineCount());
+    std::size_t done = 0;
+    while (m_valid < upTo - 1 && done < bytes) {
+        const int next = m_valid + 1;
+        const CLineState before = next == 0 ? CLineState() : m_end[static_cast<std::size_t>(next - 1)];
+        done += m_lineText(next).size() + 1;
+        Lex(next, before, nullptr);
+        m_valid = next;
+    }
+    return m_valid >= upTo - 1;
+}
+
+CLineState CLineStateCache::guessBefore(int n, int pageTop)
+{
+    if (m_guessFrom < 0 || n < m_guessFrom || n > m_guessFrom + static_cast<int>(m_guess.size()) + kGuessGap ||
+        m_guess.size() >= kMaxGuesses) {
+        m_guessFrom = pageTop >= 0 && pageTop <= n && n - pageTop <= kGuessGap ? pageTop : n;
+        m_guess.clear();
+    }
+    for (int k = m_guessFrom + static_cast<int>(m_guess.size()); k < n; ++k) {
+        const CLineState before = k == m_guessFrom ? CLineState() : m_guess.back();
+        m_guess.push_back(zephyrum::LexLine(m_lineText(k), before, m_language));
+    }
+    return n == m_guessFrom ? CLineState() : m_guess[static_cast<std::size_t>(n - 1 - m_guessFrom)];
+}
+
+void CLineStateCache::keepGuess(int n, const CLineState &end)
+{
+    const auto at = static_cast<std::size_t>(n - m_guessFrom);
+    if (m_guessFrom < 0 || n < m_guessFrom || at > m_guess.size())
+        return;
+    if (at == m_guess.size()) {
+        m_guess.push_back(end);
+    } else if (!(m_guess[at] == end)) {
+        m_guess.resize(at + 1); // the guesses below went on from the old state
+        m_guess[at] = end;
+    }
+}
+
+void CLineStateCache::forgetGuessesFrom(int line)
+{
+    if (m_guessFrom >= 0 && line <= m_guessFrom) {
+        m_guessFrom = -1;
+        m_guess.clear();
+    } else if (m_guessFrom >= 0 && static_cast<std::size_t>(line - m_guessFrom) < m_guess.size()) {
+        m_guess.resize(static_cast<std::size_t>(line - m_guessFrom));
+    }
+}
+
+bool CLineStateCache::LexLineForView(int n, std::vector<CColourRun> &runs, int pageTop)
+{
+    if (StateKnownBefore(n)) {
+        LexLine(n, &runs);
+        return true;
+    }
+    const CLineState before = guessBefore(n, pageTop);
+    keepGuess(n, zephyrum::LexLine(m_lineText(n), before, m_language, &runs));
+    return false;
+}
+
+bool CLineStateCache::LexLineRunsForView(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs,
+                                         int pageTop)
+{
+    if (StateKnownBefore(n)) {
+        LexLineRuns(n, from, to, runs);
+        return true;
+    }
+    const CLineState before = guessBefore(n, pageTop);
+    zephyrum::LexLineRuns(m_lineText(n), before, m_language, from, to, runs);
+    // The line's end state would take lexing all of it: the guesses start afresh below it.
+    m_guessFrom = n + 1;
+    m_guess.clear();
+    return false;
+}
+
 int CLineStateCache::Recolour(int line, int lastVisible)
 {
     if (!m_language)
@@ -136,11 +225,23 @@ int CLineStateCache::Recolour(int line, int lastVisible)
     const int count = m_lineCount();
     if (line < 0 || line >= count)
         return line - 1;
+    const int last = std::min(std::max(lastVisible, line), count - 1);
+    forgetGuessesFrom(line);
+    if (!StateKnownBefore(line)) {
+        // The states above are still being caught up: the page is drawn provisionally again and
+        // nothing above it is lexed now.
+        return last;
+    }
     const int oldValid = m_valid;
     m_valid = std::min(m_valid, line - 1);
-    const int last = std::min(std::max(lastVisible, line), count - 1);
     CLineState before = StateBefore(line);
+    std::size_t lexed = 0;
     for (int n = line; n <= last; ++n) {
+        if (lexed >= kRecolourBytes) {
+            // A view far below: its lines are drawn provisionally and caught up on idle time.
+            return last;
+        }
+        lexed += m_lineText(n).size() + 1;
         const bool known = n <= oldValid;
         const CLineState remembered = known ? m_end[static_cast<std::size_t>(n)] : CLineState();
         before = Lex(n, before, nullptr);
@@ -164,6 +265,7 @@ CLineStateCache::Repaint CLineStateCache::OnChange(LineChange change, int line, 
             r.wholeView = true;
             m_valid = -1;
             m_marked.clear();
+            forgetGuessesFrom(0);
             break;
         }
         std::string_view text = m_lineText(line);
@@ -204,11 +306,13 @@ CLineStateCache::Repaint CLineStateCache::OnChange(LineChange change, int line, 
         r.toEnd = true;
         InvalidateFrom(r.line);
         forgetMarksFrom(r.line);
+        forgetGuessesFrom(r.line);
         break;
     case LineChange::Everything:
         r.wholeView = true;
         m_valid = -1;
         m_marked.clear();
+        forgetGuessesFrom(0);
         break;
     }
     return r;

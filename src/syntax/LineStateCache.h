@@ -46,8 +46,10 @@ public:
     // The runs of bytes [from, to) of line n only (for drawing part of a long line).
     void LexLineRuns(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs);
     // After an edit at line L: lexes lines L, L + 1, ... up to the last visible line and stops at
-    // the first whose end state is unchanged. Returns the last line lexed (lines after L up to it
-    // need repainting); L - 1 when there is no language.
+    // the first whose end state is unchanged, or once about 64 KB were lexed (the lines below are
+    // then caught up like lines never lexed; none at all when the state before L is not known yet).
+    // Returns the last line that needs repainting (lines after L up to it); L - 1 when there is no
+    // language.
     int Recolour(int line, int lastVisible);
 
     // What a view repaints after a change.
@@ -61,6 +63,25 @@ public:
     // Drops the states the change at (line, col) made invalid; a change within a line is
     // re-coloured at once, down to lastVisible at most.
     Repaint OnChange(LineChange change, int line, int col, int lastVisible);
+
+    // ---- Drawing without waiting ---------------------------------------------------------------
+    // A view never waits for the lines above its page to be lexed: it asks for a bounded amount of
+    // catching up, draws the lines whose start state is still unknown from a provisional one, and
+    // catches up the rest in slices while the window is idle, repainting once the state is known.
+
+    // Whether the state line n starts from is known.
+    bool StateKnownBefore(int n) const;
+    // Lexes on from the last known state towards the start of line `upTo`, about `bytes` bytes of
+    // text at most (at least one line); true once the state line `upTo` starts from is known.
+    bool CatchUp(int upTo, std::size_t bytes);
+    // Line n's runs for drawing, never lexing more than the lines of the page: exact (true) when
+    // the state before it is known, else provisional (false), going on from the line drawn above
+    // it, or from the zero state at `pageTop` (the view's first line, so that a repaint of part of
+    // the page colours it as the whole page was coloured).
+    bool LexLineForView(int n, std::vector<CColourRun> &runs, int pageTop = -1);
+    // The same for the bytes [from, to) of a long line.
+    bool LexLineRunsForView(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs,
+                            int pageTop = -1);
 
     // How many lines were lexed so far (to check that work is not repeated).
     std::uint64_t LexCount() const { return m_lexCount; }
@@ -83,6 +104,9 @@ private:
     };
     MarkedLine &markedLine(int n, const CLineState &before, std::string_view text);
     void forgetMarksFrom(int line);
+    CLineState guessBefore(int n, int pageTop);
+    void keepGuess(int n, const CLineState &end);
+    void forgetGuessesFrom(int line);
 
     LineCount m_lineCount;
     LineText m_lineText;
@@ -91,6 +115,10 @@ private:
     int m_valid = -1;
     std::uint64_t m_lexCount = 0;
     std::unordered_map<int, MarkedLine> m_marked; // by line
+    // Provisional end states of lines m_guessFrom, m_guessFrom + 1, ... (the first going on from
+    // the zero state), for drawing a page whose start state is not known yet; none when -1.
+    int m_guessFrom = -1;
+    std::vector<CLineState> m_guess;
 };
 
 } // namespace zephyrum

@@ -23,29 +23,44 @@ namespace {
 
 enum class Format { Runs, Html, Ansi };
 
+// The output is built in memory and written in blocks of about this size.
+constexpr std::size_t kFlushAt = std::size_t(4) << 20;
+
 const char kUsage[] = "[--syntax-dir DIR] [--language NAME] [--format runs|html|ansi] FILE...";
 
-// A piece of a line as UTF-8 for the page or the terminal: control characters other than tab as
-// the inverted question mark the view draws, HTML's special characters escaped when asked.
+// A piece of a line as UTF-8 for the page or the terminal, appended to `out`: control characters
+// other than tab as the inverted question mark the view draws, HTML's special characters escaped
+// when asked. Stretches that need nothing are copied whole.
+void appendDisplayText(std::string &out, std::string_view bytes, bool utf8, bool html)
+{
+    std::size_t plain = 0; // start of the stretch not yet copied
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const bool control = (b < 0x20 && b != '\t') || b == 0x7F;
+        const bool special = html && (b == '&' || b == '<' || b == '>');
+        if (!control && !special && (b < 0x80 || utf8))
+            continue;
+        out.append(bytes.data() + plain, i - plain);
+        plain = i + 1;
+        if (control)
+            zephyrum::appendUtf8(out, 0xBF);
+        else if (b == '&')
+            out += "&amp;";
+        else if (b == '<')
+            out += "&lt;";
+        else if (b == '>')
+            out += "&gt;";
+        else
+            zephyrum::appendUtf8(out, zephyrum::windows1252(b));
+    }
+    out.append(bytes.data() + plain, bytes.size() - plain);
+}
+
 std::string displayText(std::string_view bytes, bool utf8, bool html)
 {
     std::string out;
     out.reserve(bytes.size());
-    for (unsigned char b : bytes) {
-        if ((b < 0x20 && b != '\t') || b == 0x7F) {
-            zephyrum::appendUtf8(out, 0xBF);
-        } else if (html && b == '&') {
-            out += "&amp;";
-        } else if (html && b == '<') {
-            out += "&lt;";
-        } else if (html && b == '>') {
-            out += "&gt;";
-        } else if (b < 0x80 || utf8) {
-            out += static_cast<char>(b);
-        } else {
-            zephyrum::appendUtf8(out, zephyrum::windows1252(b));
-        }
-    }
+    appendDisplayText(out, bytes, utf8, html);
     return out;
 }
 
@@ -61,7 +76,12 @@ std::string htmlEscape(std::string_view text)
 
 class Highlighter {
 public:
-    Highlighter(Format format, const ColourItems &items) : m_format(format), m_items(items) {}
+    Highlighter(Format format, const ColourItems &items) : m_format(format), m_items(items)
+    {
+        // What opens a run of each colour item, made once rather than for every run.
+        for (int i = 0; i < COLOUR_ITEM_COUNT; ++i)
+            m_openers.push_back(format == Format::Html ? zephyrum::strprintf("<span class=\"c%d\">", i) : AnsiStart(i));
+    }
 
     void Begin(const std::vector<std::string> &files)
     {
@@ -95,7 +115,7 @@ public:
             const std::string_view text = lines.text(n);
             state = LexLine(text, state, language, &runs);
             Line(text, runs);
-            if (m_out.size() > (1u << 20))
+            if (m_out.size() > kFlushAt)
                 Flush();
         }
         if (m_format == Format::Html)
@@ -118,14 +138,15 @@ private:
             return;
         }
         const bool utf8 = IsValidUtf8(text);
+        const bool html = m_format == Format::Html;
+        const std::string_view close = html ? std::string_view("</span>") : std::string_view("\x1b[0m");
         for (const CColourRun &r : runs) {
-            std::string piece = displayText(text.substr(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.length)),
-                                            utf8, m_format == Format::Html);
-            if (m_format == Format::Html) {
-                m_out += zephyrum::strprintf("<span class=\"c%d\">", r.colour) + piece + "</span>";
-            } else {
-                m_out += AnsiStart(r.colour) + piece + "\x1b[0m";
-            }
+            m_out += r.colour >= 0 && r.colour < static_cast<int>(m_openers.size())
+                         ? m_openers[static_cast<std::size_t>(r.colour)]
+                         : (html ? zephyrum::strprintf("<span class=\"c%d\">", r.colour) : AnsiStart(r.colour));
+            appendDisplayText(m_out, text.substr(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.length)),
+                              utf8, html);
+            m_out += close;
         }
         m_out += '\n';
     }
@@ -162,6 +183,7 @@ private:
     const ColourItems &m_items;
     SystemPalette m_palette;
     std::string m_out;
+    std::vector<std::string> m_openers; // by colour item
 };
 
 int fail(const std::string &message)

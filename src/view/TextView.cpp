@@ -78,6 +78,9 @@ CTextView::CTextView(CTextDoc *doc, CEditorContext &context, QWidget *parent)
     m_edit->readOnly = [this] { return isReadOnly(); };
     m_edit->refuse = [] { refuse(); };
 
+    m_colourCatchUp.setSingleShot(true);
+    m_colourCatchUp.setInterval(0);
+    connect(&m_colourCatchUp, &QTimer::timeout, this, &CTextView::catchUpColours);
     m_autoScroll.setSingleShot(true);
     connect(&m_autoScroll, &QTimer::timeout, this, &CTextView::autoScrollTick);
     m_blink.setInterval(std::max(QApplication::cursorFlashTime() / 2, 250));

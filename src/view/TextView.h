@@ -227,6 +227,9 @@ private:
     // What the line painter needs of one line: its text, colour runs, selection and highlight;
     // of a long line only the display columns [fromDisplay, toDisplay).
     void displayLine(int line, DisplayLineInput &in, int fromDisplay, int toDisplay);
+    // One slice of lexing the lines above the page on idle time; repaints once the page's start
+    // state is known, else comes back for the next slice.
+    void catchUpColours();
 
     // Display columns of positions (through the boundaries the edit commands keep of long lines).
     int displayOf(CTextPos pos) const;
@@ -248,6 +251,8 @@ private:
     bool m_dragCaret = false; // the grey caret at the drop position while dragging
     CTextPos m_dragCaretPos;
     QTimer m_blink;
+    QTimer m_colourCatchUp;      // zero-time, single shot: runs between input events
+    bool m_colourPending = false; // the last paint drew lines from a provisional state
     std::array<CTextRange, 2> m_mate;
     char16_t m_highSurrogate = 0;
 

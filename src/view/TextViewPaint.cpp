@@ -5,6 +5,7 @@
 #include "document/TextDoc.h"
 #include "view/LinePainter.h"
 
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -18,6 +19,13 @@ namespace {
 
 // Shorter lines are built whole; longer ones only where the window shows them.
 constexpr std::size_t kWholeLine = 4096;
+
+// Lexing above the page that a paint may do before drawing it (about a millisecond): scrolling a
+// page or two never shows provisional colours. Beyond it the page is drawn at once and the rest is
+// caught up on idle time, in slices of kSliceBytes for at most kSliceMs each.
+constexpr std::size_t kPaintCatchUpBytes = 256 * 1024;
+constexpr std::size_t kSliceBytes = 128 * 1024;
+constexpr qint64 kSliceMs = 8;
 
 // Column ranges of a line covered by a (start, end) text range.
 void addRangeOnLine(std::vector<std::pair<int, int>> &out, const CTextRange &r, int line)
@@ -38,8 +46,8 @@ void CTextView::displayLine(int line, DisplayLineInput &in, int fromDisplay, int
         in.fromColumn = 0;
         in.fromDisplay = 0;
         in.toDisplay = INT_MAX;
-        if (in.hasLanguage)
-            m_doc->lineStates().LexLine(line, &in.spans);
+        if (in.hasLanguage && !m_doc->lineStates().LexLineForView(line, in.spans, m_geo.firstLineIn(0)))
+            m_colourPending = true;
     } else {
         // Only the part in the window: building (and colouring) all of a long line on every
         // repaint froze the window.
@@ -48,9 +56,11 @@ void CTextView::displayLine(int line, DisplayLineInput &in, int fromDisplay, int
         in.fromColumn = from.column;
         in.fromDisplay = from.display;
         in.toDisplay = toDisplay;
-        if (in.hasLanguage) // the character at the right edge may take a few more bytes
-            m_doc->lineStates().LexLineRuns(line, static_cast<std::size_t>(from.column),
-                                            static_cast<std::size_t>(to.column) + 4, in.spans);
+        // The character at the right edge may take a few more bytes.
+        if (in.hasLanguage && !m_doc->lineStates().LexLineRunsForView(line, static_cast<std::size_t>(from.column),
+                                                                      static_cast<std::size_t>(to.column) + 4, in.spans,
+                                                                      m_geo.firstLineIn(0)))
+            m_colourPending = true;
     }
     in.selStart = -1;
     in.selEnd = -1;
@@ -67,6 +77,23 @@ void CTextView::displayLine(int line, DisplayLineInput &in, int fromDisplay, int
     in.tabSize = tabSize();
     in.showInvisibles = preferences().showInvisibles;
     in.lastLine = line == m_doc->lineCount() - 1;
+}
+
+void CTextView::catchUpColours()
+{
+    if (!hasLanguage() || m_doc->lineCount() == 0)
+        return;
+    CLineStateCache &states = m_doc->lineStates();
+    const int first = m_geo.firstLineIn(0);
+    QElapsedTimer slice;
+    slice.start();
+    bool known = false;
+    while (!(known = states.CatchUp(first, kSliceBytes)) && slice.elapsed() < kSliceMs) {
+    }
+    if (known)
+        viewport()->update();
+    else
+        m_colourCatchUp.start();
 }
 
 void CTextView::paintEvent(QPaintEvent *event)
@@ -90,12 +117,17 @@ void CTextView::paintEvent(QPaintEvent *event)
         const int fromDisplay = static_cast<int>(std::min<std::int64_t>(left / cw, INT_MAX));
         const int toDisplay = static_cast<int>(std::min<std::int64_t>(right / cw + 1, INT_MAX));
         DisplayLineInput in;
+        m_colourPending = false;
+        if (hasLanguage())
+            m_doc->lineStates().CatchUp(first, kPaintCatchUpBytes);
         for (int line = first; line <= last; ++line) {
             displayLine(line, in, fromDisplay, toDisplay);
             painter.drawLine(y, line, m_doc->lines().line(line).bookmarked(), in);
             y += lh;
         }
         painter.drawMarginGuides(top, y, leftMargin(), rightMargin());
+        if (m_colourPending && !m_colourCatchUp.isActive())
+            m_colourCatchUp.start();
     }
     painter.drawBelowText(y, std::int64_t(lines) * lh - m_geo.scroll.y <= clip.bottom() + 1);
 

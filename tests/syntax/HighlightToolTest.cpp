@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -88,6 +89,40 @@ TEST(HighlightTool, Errors)
     EXPECT_NE(r.err.find("missing.tc"), std::string::npos);
     r = runTool({"highlight", "--format", "pdf", file});
     EXPECT_NE(r.status, 0);
+}
+
+// The shipped languages over the sample files give exactly the output kept beside them: runs for
+// every sample, the page's body and the terminal form for a few (the file's path stands as FILE
+// there).
+TEST(HighlightTool, SamplesMatchKeptOutput)
+{
+    const std::string data = syntaxTestData();
+    const std::string syntax = data + "/../../syntax";
+    const std::vector<std::string> samples = {
+        "Sample.java", "sample.c",    "sample.cmake", "sample.cpp", "sample.cs",   "sample.css",  "sample.diff",
+        "sample.go",   "sample.html", "sample.ini",   "sample.js",  "sample.json", "sample.kt",   "sample.lua",
+        "sample.mk",   "sample.pl",   "sample.py",    "sample.rb",  "sample.rs",   "sample.scss", "sample.sh",
+        "sample.sql",  "sample.svg",  "sample.toml",  "sample.ts",  "sample.xml",  "sample.yaml"};
+    std::vector<std::string> args = {"highlight", "--syntax-dir", syntax, "--format", "runs"};
+    for (const std::string &s : samples)
+        args.push_back(data + "/samples/" + s);
+    Result r = runTool(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == ztest::readFile(data + "/highlight/samples.runs")) << "runs differ from highlight/samples.runs";
+
+    for (const std::string sample : {"sample.c", "sample.html", "sample.pl"}) {
+        for (const std::string format : {"html", "ansi"}) {
+            const std::string path = data + "/samples/" + sample;
+            r = runTool({"highlight", "--syntax-dir", syntax, "--format", format, path});
+            EXPECT_EQ(r.status, 0) << r.err;
+            for (std::size_t at = 0; (at = r.out.find(path, at)) != std::string::npos;)
+                r.out.replace(at, path.size(), "FILE");
+            if (format == "html") // the page's head (its styles) is the same for every file
+                r.out.erase(0, std::min(r.out.find("<h3>"), r.out.size()));
+            EXPECT_TRUE(r.out == ztest::readFile(data + "/highlight/" + sample + "." + format))
+                << sample << " as " << format << " differs from the kept output";
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -300,6 +301,114 @@ TEST_F(LexerTest, ALongLineLexedInPiecesEqualsTheWholeLine)
         doc.cache.OnChange(LineChange::WithinLine, 0, 0, 2);
         check("another start state");
     }
+}
+
+// A page far below the last known state is drawn at once from a provisional state, the states
+// above it are caught up in slices, and then the page is coloured exactly as lexing the whole text
+// colours it, whatever happened on the way.
+TEST_F(LexerTest, CatchingUpInSlicesEndsInTheColoursOfAFullLex)
+{
+    enum class Edit { None, Replace, Insert };
+    struct Case {
+        const char *what;
+        const char *language;
+        int opener;                  // line given the text `open` at the start (-1: none)
+        const char *open;
+        bool knownBefore;            // every state is known before the page is drawn
+        Edit edit;                   // then this edit, made after the first drawing
+        int editLine;
+        const char *editText;
+    } cases[] = {
+        {"comment opened above the page", "TestC", 10, "/* open", false, Edit::None, 0, ""},
+        {"string running on into the page", "TestC", 2899, "x = \"runs on\\", false, Edit::None, 0, ""},
+        {"tag opened above the page", "Markup", 10, "<p", false, Edit::None, 0, ""},
+        {"comment opened above, everything known", "TestC", -1, "", true, Edit::Replace, 5, "int a; /* open"},
+        {"comment closed above, everything known", "TestC", 10, "/* open", true, Edit::Replace, 10, "/* x */"},
+        {"line inserted above, everything known", "TestC", -1, "", true, Edit::Insert, 30, "/*"},
+        {"edit on a provisional page", "TestC", 10, "/* open", false, Edit::Replace, 2901, "*/ int x;"},
+    };
+    const int page = 2900, pageEnd = 2909; // about 300 KB of text above the page
+    for (const Case &c : cases) {
+        Doc doc;
+        for (int n = 0; n < 3000; ++n)
+            doc.lines.push_back("int value" + std::to_string(n) + " = " + std::to_string(n * 7) +
+                                "; if (x) return \"text\"; // a comment line of some length, as code has");
+        if (c.opener >= 0)
+            doc.lines[static_cast<std::size_t>(c.opener)] = c.open;
+        const CLanguage *language = lang(c.language);
+        doc.cache.SetLanguage(language);
+        if (c.knownBefore) {
+            ASSERT_TRUE(doc.cache.CatchUp(3000, SIZE_MAX));
+        }
+
+        std::vector<CColourRun> r;
+        bool provisional = false;
+        for (int n = page; n <= pageEnd; ++n)
+            provisional |= !doc.cache.LexLineForView(n, r);
+        EXPECT_EQ(provisional, !c.knownBefore) << c.what;
+
+        if (c.edit == Edit::Replace) {
+            doc.lines[static_cast<std::size_t>(c.editLine)] = c.editText;
+            doc.cache.OnChange(LineChange::WithinLine, c.editLine, 0, pageEnd);
+        } else if (c.edit == Edit::Insert) {
+            doc.lines.insert(doc.lines.begin() + c.editLine, c.editText);
+            doc.cache.OnChange(LineChange::LinesFrom, c.editLine, 0, pageEnd);
+        }
+        for (int n = page; n <= pageEnd; ++n)
+            doc.cache.LexLineForView(n, r);
+
+        int slices = 1;
+        while (!doc.cache.CatchUp(page, 16 * 1024))
+            ++slices;
+        EXPECT_GT(slices, 4) << c.what; // bounded slices, not one go
+
+        CLineState state;
+        for (int n = 0; n <= pageEnd; ++n) {
+            std::vector<CColourRun> whole;
+            state = LexLine(doc.lines[static_cast<std::size_t>(n)], state, language, &whole);
+            if (n < page)
+                continue;
+            EXPECT_TRUE(doc.cache.LexLineForView(n, r)) << c.what << " line " << n;
+            EXPECT_EQ(FormatRuns(r), FormatRuns(whole)) << c.what << " line " << n;
+        }
+    }
+}
+
+// A repaint of a few lines of a provisional page colours them as drawing the page from its top
+// coloured them (a comment opened on the page stays a comment).
+TEST_F(LexerTest, APartOfAProvisionalPageIsColouredAsTheWholePage)
+{
+    Doc part, whole;
+    part.lines.assign(3000, "int x; // code");
+    part.lines[2902] = "/* open";
+    whole.lines = part.lines;
+    part.cache.SetLanguage(lang("TestC"));
+    whole.cache.SetLanguage(lang("TestC"));
+    std::vector<CColourRun> one, all;
+    EXPECT_FALSE(part.cache.LexLineForView(2905, one, 2900));
+    for (int n = 2900; n <= 2905; ++n)
+        EXPECT_FALSE(whole.cache.LexLineForView(n, all, 2900));
+    EXPECT_EQ(FormatRuns(one), FormatRuns(all));
+    EXPECT_EQ(FormatRuns(one), "0+14:3");
+}
+
+// Typing near the top of a long text lexes the screen's lines, not the text below the screen.
+TEST_F(LexerTest, TypingAtTheTopLexesNoFurtherThanTheScreen)
+{
+    Doc doc;
+    doc.lines.assign(5000, "int x; // code");
+    doc.cache.SetLanguage(lang("TestC"));
+    ASSERT_TRUE(doc.cache.CatchUp(5000, SIZE_MAX));
+    const std::uint64_t before = doc.cache.LexCount();
+    doc.lines[2] = "/* open";
+    const CLineStateCache::Repaint r = doc.cache.OnChange(LineChange::WithinLine, 2, 0, 40);
+    EXPECT_EQ(r.lastLine, 40);
+    EXPECT_EQ(doc.cache.ValidIndex(), 40);
+    std::vector<CColourRun> runs;
+    for (int n = 0; n <= 40; ++n)
+        EXPECT_TRUE(doc.cache.LexLineForView(n, runs));
+    EXPECT_LE(doc.cache.LexCount() - before, 2u * 41u);
+    EXPECT_EQ(doc.cache.ValidIndex(), 40);
 }
 
 TEST_F(LexerTest, AnyBytesGetExactlyOneColourEach)
