@@ -96,7 +96,8 @@ void CDocumentJournal::discard()
         m_writer.remove(m_id);
     m_id = 0;
     m_logBytes = 0;
-    m_seen = m_doc.changeSerial();
+    if (document()) // not after the document went away
+        m_seen = m_doc.changeSerial();
 }
 
 CJournalHeader CDocumentJournal::header() const
