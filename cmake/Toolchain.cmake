@@ -18,6 +18,6 @@ endif()
 
 # The folders of src/ that hold toolkit-free code, lowest room first (docs/architecture.md); each
 # may have a ui/ subfolder with its Qt side.
-set(ZEPHYRUM_CORE_FOLDERS base search syntax document editor preferences runner ftp printing workspace project app)
+set(ZEPHYRUM_CORE_FOLDERS base search syntax document editor preferences runner ftp printing workspace recovery project app)
 # Folders that are Qt Widgets code as a whole.
 set(ZEPHYRUM_UI_FOLDERS commands controls view automation)

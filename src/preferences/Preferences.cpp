@@ -95,6 +95,8 @@ constexpr CPreferenceRow kTable[] = {
     flag("Pretty Print", &P::prettyPrint, true),
     flag("Print Colour", &P::printColour, false),
     number("Print Line Nr", &P::printLineNr, 1),
+    flag("Recovery journals", &P::recoveryJournals, true),
+    number("Recovery interval", &P::recoveryInterval, 2, 1, 3600),
 };
 
 bool writeFlag(CRegKey &key, std::string_view name, bool value)

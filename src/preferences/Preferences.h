@@ -162,6 +162,9 @@ public:
     bool prettyPrint{};
     bool printColour{};
     std::uint32_t printLineNr{};
+    // Unsaved changes are kept in recovery journals, written this many seconds after an edit.
+    bool recoveryJournals{};
+    std::uint32_t recoveryInterval{};
 
     // Every stored preference, in the order Load reads and Save writes them.
     static std::span<const CPreferenceRow> Table();

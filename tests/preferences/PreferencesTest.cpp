@@ -50,7 +50,8 @@ TEST_F(PreferencesTest, WithoutAKeyEveryDefaultStaysAndTheFirstSaveWritesEveryth
         "Control bar gradient", "Control bar flat tabs", "TabSize", "AutoIndent", "InsertSpaces",
         "ShowInvisibles", "DragnDrop", "UndoMax", "WordWrap", "File open action", "Ftp retries",
         "Ftp interval", "Ftp Tx buffer size", "Ftp Rx buffer size", "Ftp port no.", "Ftp time-out",
-        "Ftp anonymous password", "Pretty Print", "Print Colour", "Print Line Nr"};
+        "Ftp anonymous password", "Pretty Print", "Print Colour", "Print Line Nr", "Recovery journals",
+        "Recovery interval"};
     for (const std::string &name : expected) {
         std::string s;
         std::uint32_t n;

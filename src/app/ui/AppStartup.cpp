@@ -51,6 +51,7 @@ bool CZephyrumApp::startup(const std::vector<std::string> &args)
         return false;
     }
     showMainFrame();
+    recoverUnsavedWork();
     // Hand-overs that arrived during start-up are acknowledged from now on.
     m_instance->setReceiver([this](const QByteArray &text) { return receiveHandOver(text); });
     return true;
@@ -174,6 +175,7 @@ void CZephyrumApp::createMainFrame()
     });
     connect(m_docs.get(), &CDocumentManager::windowsChanged, m_frame.get(), &CMainFrame::syncActiveChild);
     connect(m_docs.get(), &CDocumentManager::frameCreated, this, &CZephyrumApp::connectView);
+    createRecoveryKeeper();
     connect(m_frame.get(), &CMainFrame::activeChildChanged, this, [this] {
         // The panes show the active window's caret and mode until its view reports again.
         if (!m_docs)

@@ -43,6 +43,18 @@ bool CDialogPrompts::askFileSettings(const QString &text, bool &dontAskAgain)
     return yes;
 }
 
+std::vector<RecoveryChoice> CShellPrompts::askRecovery(const std::vector<CRecoveryOffer> &offers)
+{
+    return std::vector<RecoveryChoice>(offers.size(), RecoveryChoice::Later);
+}
+
+std::vector<RecoveryChoice> CDialogPrompts::askRecovery(const std::vector<CRecoveryOffer> &offers)
+{
+    CRecoveryDialog dialog(offers, m_parent ? m_parent : QApplication::activeWindow());
+    dialog.exec();
+    return dialog.choices();
+}
+
 void CShellPrompts::message(const std::string &text, Icon icon)
 {
     ask(shown(text), icon, Ok);

@@ -2,6 +2,7 @@
 // Every question and message the application shell and the document operations put to the user,
 // so that tests can script the answers and the real program shows dialogs (CDialogPrompts).
 #include "document/UserPrompts.h"
+#include "recovery/ui/RecoveryDialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,9 @@ public:
     // dontAskAgain comes back set when the box was ticked. Without a dialog of its own: ask().
     virtual bool askFileSettings(const QString &text, bool &dontAskAgain);
 
+    // "Recover unsaved changes": a choice per offer. Without a dialog of its own: Later for all.
+    virtual std::vector<RecoveryChoice> askRecovery(const std::vector<CRecoveryOffer> &offers);
+
     // The document layer's questions, answered through ask().
     bool askYesNo(const std::string &text, bool defaultNo = false) override;
     void message(const std::string &text, Icon icon = Icon::Exclamation) override;
@@ -54,6 +58,7 @@ public:
     QStringList openFiles(const QString &folder, const QStringList &filters, QString &selectedFilter) override;
     bool saveAs(QString &path, int &format) override;
     bool askFileSettings(const QString &text, bool &dontAskAgain) override;
+    std::vector<RecoveryChoice> askRecovery(const std::vector<CRecoveryOffer> &offers) override;
 
 private:
     QWidget *m_parent;

@@ -17,6 +17,7 @@
 #include "app/ui/SingleInstance.h"
 #include "app/ui/TextChildFrame.h"
 #include "app/ui/WorkspaceWindows.h"
+#include "recovery/ui/RecoveryKeeper.h"
 #include "document/TextDoc.h"
 #include "search/FindSettings.h"
 #include "view/TextView.h"
@@ -180,6 +181,7 @@ void CZephyrumApp::exit()
     if (m_frame)
         disconnect(m_frame.get(), nullptr, this, nullptr);
     m_workspaceWindows.reset();
+    m_recovery.reset();
     m_docs.reset();
     m_ftp = nullptr;
     m_frame.reset();
@@ -272,6 +274,7 @@ void CZephyrumApp::connectView(CTextChildFrame *frame)
 void CZephyrumApp::onPreferencesChanged(HintCode hint)
 {
     applyTabSettings();
+    configureRecovery();
     if (m_docs && hint == HintSettingsChanged)
         for (CTextDoc *doc : m_docs->documents())
             doc->settingsChanged();

@@ -8,8 +8,10 @@
 // handOverOrListen (the start-up lock is held only while looking for a running instance and
 // starting to listen) -> createFindSettings -> createFileHistory -> createWorkspaceManager ->
 // createRecentFileList -> createPageSetup -> (user tools) -> createMainFrame (with the document
-// manager) -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation -> shellCommand ->
-// showMainFrame -> hand-overs from later starts are taken from here on.
+// manager and the recovery journals) -> loadFtpProfiles -> discoverSyntaxFiles -> startAutomation ->
+// shellCommand (which may restore the workspace) -> showMainFrame -> recoverUnsavedWork (journals
+// left by an editor that died, offered once the workspace has reopened its files) -> hand-overs
+// from later starts are taken from here on.
 #include "app/CommandLine.h"
 #include "app/RecentFileList.h"
 #include "app/ui/FilePropertiesDialog.h"
@@ -33,6 +35,8 @@ class CEditorContext;
 class CFindSettings;
 class CFtpCommands;
 class CPageSetup;
+class CRecoveryKeeper;
+struct CJournal;
 class CLanguageMgr;
 class CTextDoc;
 
@@ -85,6 +89,8 @@ public:
     CLanguageMgr &languages() const;
     bool firstInstance() const { return m_firstInstance; }
     CRecentFileList *recentFiles() const { return m_recent.get(); }
+    // The recovery journals of the open documents.
+    CRecoveryKeeper *recovery() const { return m_recovery.get(); }
     // The extension the Open dialog remembers ("txt" at first).
     const QString &lastOpenExtension() const { return m_lastExtension; }
 
@@ -133,6 +139,13 @@ private:
     void loadFtpProfiles();
     bool discoverSyntaxFiles();
     void showMainFrame();
+    // Recovery journals (AppRecovery.cpp): kept for every document window, offered at start.
+    void createRecoveryKeeper();
+    void configureRecovery();
+    void recoverUnsavedWork();
+    // Opens the journal's document with its changes; false when nothing could be opened. note
+    // gets what the user should know about it.
+    bool recoverJournal(const CJournal &journal, QString &note);
 
     void applyTabSettings();
     // The history and the workspace meet the windows (AppWorkspace.cpp).
@@ -170,6 +183,7 @@ private:
     std::unique_ptr<CAutomationService> m_automation;
     std::unique_ptr<CWorkspaceWindows> m_workspaceWindows;
     CFtpCommands *m_ftp = nullptr; // a child of the main frame
+    std::unique_ptr<CRecoveryKeeper> m_recovery;
     bool m_historyLoaded = false;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");

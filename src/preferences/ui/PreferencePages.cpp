@@ -52,7 +52,8 @@ constexpr std::string_view kPlaced[] = {
     "MTI location", "TabSize", "AutoIndent", "InsertSpaces", "UndoMax", "DragnDrop", "WordWrap", "LHS Margin",
     "RHS Margin", "Syntax", "Schemes", "Ftp retries", "Ftp interval", "Ftp port no.", "Ftp time-out",
     "Ftp anonymous password", "Ftp Tx buffer size", "Ftp Rx buffer size", "Printer Font",
-    "Printer Use View Font", "Print Colour", "Pretty Print", "Print Line Nr",
+    "Printer Use View Font", "Print Colour", "Pretty Print", "Print Line Nr", "Recovery journals",
+    "Recovery interval",
 };
 
 // Puts controls on one page and binds each to its row.
@@ -212,6 +213,8 @@ void filesPage(CPageBuilder &b)
     b.number("FileListSize", tr("Number of &History files:"), f);
     b.choice("File open action", tr("When opening files..."),
              {{tr("Use &previous settings"), 2}, {tr("&Prompt"), 0}, {tr("Use &default settings"), 1}}, 2);
+    b.flag("Recovery journals", tr("Keep unsaved changes for &recovery after a crash"));
+    b.number("Recovery interval", tr("Recovery journal &interval (seconds):"));
 }
 
 void viewPage(CPageBuilder &b)

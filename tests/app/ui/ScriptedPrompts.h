@@ -76,6 +76,19 @@ public:
         CShellPrompts::status(text);
     }
     void refuse() override {}
+    // "Recover unsaved changes": the offers seen, and the choices to give (Later for every row
+    // when none are scripted).
+    std::vector<std::vector<CRecoveryOffer>> recoveryOffers;
+    std::deque<std::vector<RecoveryChoice>> recoveryAnswers;
+    std::vector<RecoveryChoice> askRecovery(const std::vector<CRecoveryOffer> &offers) override
+    {
+        recoveryOffers.push_back(offers);
+        if (recoveryAnswers.empty())
+            return std::vector<RecoveryChoice>(offers.size(), RecoveryChoice::Later);
+        auto a = recoveryAnswers.front();
+        recoveryAnswers.pop_front();
+        return a;
+    }
 
     QString lastText() const { return asked.empty() ? QString() : asked.back().text; }
 };
