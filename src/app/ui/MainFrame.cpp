@@ -156,7 +156,8 @@ void CMainFrame::showChild(QMdiSubWindow *child)
     if (inWindowBatch()) {
         if (!m_tabs.tabbed)
             child->show();
-        m_activeChild = child;
+        if (!m_batches.back())
+            m_activeChild = child;
         return;
     }
     if (!m_tabs.tabbed)
@@ -567,16 +568,23 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::beginWindowBatch()
+void CMainFrame::beginWindowBatch(bool inBackground)
 {
-    ++m_batchDepth;
+    m_batches.push_back(inBackground);
 }
 
 void CMainFrame::endWindowBatch()
 {
-    if (m_batchDepth == 0 || --m_batchDepth > 0)
+    if (m_batches.empty())
+        return;
+    const bool inBackground = m_batches.back();
+    m_batches.pop_back();
+    // A batch inside another shows its windows with the outer one, unless that is in the background.
+    if (!m_batches.empty() && !m_batches.back())
         return;
     layoutCentre();
+    if (inBackground)
+        return;
     if (QMdiSubWindow *child = activeChild()) {
         if (!m_tabs.tabbed)
             child->showMaximized();

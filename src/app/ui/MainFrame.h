@@ -59,9 +59,10 @@ public:
     void activateChild(QMdiSubWindow *child);
 
     // Many windows opened at once: only the last one is shown and activated, when the batch ends.
-    void beginWindowBatch();
+    // A batch in the background (files opening while the user works) activates none of them.
+    void beginWindowBatch(bool inBackground = false);
     void endWindowBatch();
-    bool inWindowBatch() const { return m_batchDepth > 0; }
+    bool inWindowBatch() const { return !m_batches.empty(); }
     // Shows and activates a window added by addChild (within a batch: notes it as the active one).
     void showChild(QMdiSubWindow *child);
 
@@ -160,7 +161,7 @@ private:
     bool m_wasActive = false;
     QPointer<QMdiSubWindow> m_activeChild;
     QPointer<QMdiSubWindow> m_reportedChild; // the last one announced by activeChildChanged
-    int m_batchDepth = 0;
+    std::vector<bool> m_batches; // open batches, innermost last: true for one in the background
 };
 
 } // namespace zephyrum

@@ -470,3 +470,48 @@ TEST_F(App, ManyDocumentTabsKeepTheirNamesAndTheActiveOneInView)
     EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("document-16.txt"));
     EXPECT_EQ(frame.mdiArea()->currentSubWindow(), tabs.window(14));
 }
+
+TEST_F(App, ALongFileListOpensInSlicesWhileTheWindowAnswersAndHandOversAreServedAtOnce)
+{
+    std::vector<std::string> names{"missing.txt"}; // asked about and declined: the others still open
+    for (int i = 1; i <= 40; ++i)
+        names.push_back(file(("f" + std::to_string(i) + ".txt").c_str(), "x\n").toStdString());
+    for (const char *name : {"late.txt", "g1.txt", "g2.txt", "g3.txt"})
+        file(name, "x\n");
+    m_prompts->answers = {ScriptedPrompts::No};
+    m_app->setOpenTimes(0, 0); // open as little as possible at once: one file, then one per slice
+    ASSERT_TRUE(m_app->startup(names));
+    CMainFrame &frame = *m_app->mainFrame();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(m_app->documents().documents().size(), 1u);
+    EXPECT_EQ(m_app->queuedFileCount(), 39);
+    const auto waitForQueue = [this] {
+        for (int i = 0; i < 1000 && m_app->queuedFileCount() > 0; ++i)
+            QTest::qWait(5);
+        return m_app->queuedFileCount() == 0;
+    };
+
+    // Left alone, the list ends on its last file, as if it had opened at once.
+    ASSERT_TRUE(waitForQueue());
+    EXPECT_EQ(openPaths().size(), 40u);
+    EXPECT_EQ(openPaths().back(), m_work.file("f40.txt"));
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("f40.txt"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Zephyrum - f40.txt"));
+    EXPECT_EQ(frame.documentTabs()->count(), 40);
+
+    // A hand-over while a list opens is carried out at once, and the window the user turns to
+    // stays the active one while the rest opens.
+    const auto handOver = [this](std::vector<std::string> files) {
+        return m_app->receiveHandOver(QByteArray::fromStdString(
+            buildHandOverText("zephyrum", parseCommandLine(files), m_work.path().string())));
+    };
+    ASSERT_TRUE(handOver({"g1.txt", "g2.txt", "g3.txt"}));
+    EXPECT_EQ(m_app->queuedFileCount(), 2);
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("g1.txt"));
+    ASSERT_TRUE(handOver({"late.txt"}));
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("late.txt"));
+    ASSERT_TRUE(waitForQueue());
+    EXPECT_EQ(openPaths().size(), 44u);
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("late.txt"));
+    EXPECT_EQ(frame.mdiArea()->currentSubWindow(), frame.activeChild());
+}
