@@ -74,15 +74,21 @@ void CDocumentManager::indexPath(Entry &entry)
             m_byPath.erase(it);
     }
     entry.indexedPath = path;
-    if (!path.empty())
-        m_byPath.try_emplace(path, &entry);
+    if (!path.empty() && !m_byPath.try_emplace(path, &entry).second)
+        ++m_pathClashes;
 }
 
 void CDocumentManager::unindex(Entry &entry)
 {
     m_byDoc.erase(entry.doc.get());
-    if (auto it = m_byPath.find(entry.indexedPath); it != m_byPath.end() && it->second == &entry)
+    if (auto it = m_byPath.find(entry.indexedPath); it != m_byPath.end() && it->second == &entry) {
         m_byPath.erase(it);
+        // Two documents on one path (a Save As onto an open file's name): the other takes over.
+        if (m_pathClashes > 0)
+            for (const auto &e : m_entries)
+                if (e.get() != &entry && e->doc->pathName() == entry.indexedPath && m_byPath.try_emplace(e->indexedPath, e.get()).second)
+                    break;
+    }
     entry.indexedPath.clear();
     entry.watcher.reset();
 }
@@ -236,13 +242,7 @@ CTextDoc *CDocumentManager::findDocument(const QString &path) const
     if (wanted.empty())
         return nullptr;
     const auto it = m_byPath.find(wanted);
-    if (it != m_byPath.end() && it->second->doc->pathName() == wanted)
-        return it->second->doc.get();
-    // Two documents on one path (a Save As onto an open file's name): the index keeps the first.
-    for (const auto &e : m_entries)
-        if (e->doc->pathName() == wanted)
-            return e->doc.get();
-    return nullptr;
+    return it != m_byPath.end() && it->second->doc->pathName() == wanted ? it->second->doc.get() : nullptr;
 }
 
 CTextChildFrame *CDocumentManager::activeFrame() const

@@ -94,6 +94,7 @@ private:
     // it with all the others.
     std::unordered_map<const CTextDoc *, Entry *> m_byDoc;
     std::unordered_map<std::string, Entry *> m_byPath;
+    int m_pathClashes = 0; // paths that were open twice at some time
     int m_untitledCounter = 0;
     bool m_checking = false;
 };
