@@ -80,10 +80,15 @@ CFileHistory::CFileHistory(std::string keyPath) : m_keyPath(std::move(keyPath))
 
 const CHistoryRecord *CFileHistory::find(std::string_view path) const
 {
-    for (const CHistoryRecord &r : m_records)
-        if (r.path == path)
-            return &r;
-    return nullptr;
+    const auto it = m_places.find(std::string(path));
+    return it == m_places.end() ? nullptr : &m_records[m_records.size() - 1 - it->second];
+}
+
+void CFileHistory::reindex()
+{
+    m_places.clear();
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        m_places.emplace(m_records[i].path, m_records.size() - 1 - i);
 }
 
 CHistoryRecord *CFileHistory::find(std::string_view path)
@@ -93,10 +98,15 @@ CHistoryRecord *CFileHistory::find(std::string_view path)
 
 CHistoryRecord &CFileHistory::put(CHistoryRecord record)
 {
-    auto same = std::find_if(m_records.begin(), m_records.end(),
-                             [&](const CHistoryRecord &r) { return r.path == record.path; });
-    if (same != m_records.end())
-        m_records.erase(same);
+    if (const auto it = m_places.find(record.path); it != m_places.end()) {
+        // The records before it move one place nearer the end.
+        const std::size_t at = m_records.size() - 1 - it->second;
+        for (std::size_t i = 0; i < at; ++i)
+            --m_places[m_records[i].path];
+        m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(at));
+        m_places.erase(it);
+    }
+    m_places[record.path] = m_records.size();
     m_records.insert(m_records.begin(), std::move(record));
     return m_records.front();
 }
@@ -142,6 +152,7 @@ bool CFileHistory::load()
             continue;
         m_records.push_back(std::move(r));
     }
+    reindex();
     return true;
 }
 

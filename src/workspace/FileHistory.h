@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zephyrum {
@@ -49,7 +50,11 @@ public:
     CHistoryRecord &remember(const CTextDoc &doc);
     // Puts the record at the head, replacing one of the same path.
     CHistoryRecord &put(CHistoryRecord record);
-    void clear() { m_records.clear(); }
+    void clear()
+    {
+        m_records.clear();
+        m_places.clear();
+    }
 
     // Reads "File0", "File1" ... upward until the first missing number; a record without a path
     // or with the path of an earlier record is dropped. False when the key can't be opened.
@@ -62,7 +67,12 @@ public:
 
 private:
     std::string m_keyPath;
+    void reindex();
+
     std::vector<CHistoryRecord> m_records;
+    // Where each path's record is, counted from the end: a record put at the head moves none of
+    // the others, so opening the n-th file does not compare its path with all the others.
+    std::unordered_map<std::string, std::size_t> m_places;
 };
 
 } // namespace zephyrum

@@ -40,39 +40,41 @@ bool CWorkspaceMgr::registerWindow(WindowId window)
 {
     if (window == 0 || itemByWindow(window))
         return false;
-    std::int32_t number = 1;
+    std::int32_t number = m_lowestFree;
     while (itemByNumber(number))
         ++number;
-    m_items.insert(m_items.begin(), std::make_shared<CWorkspaceItem>(window, number));
+    m_lowestFree = number + 1;
+    auto item = std::make_shared<CWorkspaceItem>(window, number);
+    m_byWindow.emplace(window, item.get());
+    m_byNumber.emplace(number, item.get());
+    m_items.insert(m_items.begin(), std::move(item));
     m_modified = true;
     return true;
 }
 
 bool CWorkspaceMgr::unregisterWindow(WindowId window)
 {
-    auto it =
-        std::find_if(m_items.begin(), m_items.end(), [&](const auto &i) { return i->m_window == window; });
-    if (it == m_items.end())
+    CWorkspaceItem *item = itemByWindow(window);
+    if (!item)
         return false;
-    m_items.erase(it);
+    m_byWindow.erase(window);
+    m_byNumber.erase(item->m_number);
+    m_lowestFree = std::min(m_lowestFree, item->m_number);
+    std::erase_if(m_items, [item](const auto &i) { return i.get() == item; });
     m_modified = true;
     return true;
 }
 
 CWorkspaceItem *CWorkspaceMgr::itemByNumber(std::int32_t number) const
 {
-    for (const auto &i : m_items)
-        if (i->m_number == number)
-            return i.get();
-    return nullptr;
+    const auto it = m_byNumber.find(number);
+    return it == m_byNumber.end() ? nullptr : it->second;
 }
 
 CWorkspaceItem *CWorkspaceMgr::itemByWindow(WindowId window) const
 {
-    for (const auto &i : m_items)
-        if (i->m_window == window)
-            return i.get();
-    return nullptr;
+    const auto it = m_byWindow.find(window);
+    return it == m_byWindow.end() ? nullptr : it->second;
 }
 
 std::int32_t CWorkspaceMgr::numberOf(WindowId window) const
@@ -88,7 +90,10 @@ bool CWorkspaceMgr::setNumber(WindowId window, std::int32_t number)
         return false;
     if (CWorkspaceItem *other = itemByNumber(number))
         return other == item;
+    m_byNumber.erase(item->m_number);
+    m_lowestFree = std::min(m_lowestFree, item->m_number);
     item->m_number = number;
+    m_byNumber.emplace(number, item);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zephyrum {
@@ -107,6 +108,10 @@ private:
     std::string m_keyPath;
     CWorkspaceHost *m_host = nullptr;
     std::vector<std::shared_ptr<CWorkspaceItem>> m_items;
+    // Lookups by window and by number, so that registering the n-th window does not walk them all.
+    std::unordered_map<WindowId, CWorkspaceItem *> m_byWindow;
+    std::unordered_map<std::int32_t, CWorkspaceItem *> m_byNumber;
+    std::int32_t m_lowestFree = 1; // no number below it is free
     bool m_modified = false;
     bool m_loadDamaged = false;
 };

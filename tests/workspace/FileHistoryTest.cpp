@@ -134,6 +134,14 @@ TEST_F(FileHistoryTest, RememberingKeepsOneRecordAtTheHeadWithTheDocumentsSettin
     h.put(record("/newer"));
     doc.onCloseDocument();
     ASSERT_EQ(paths(h), (std::vector<std::string>{"/src/x.c", "/newer", "/other"}));
+    // Moving records to the head keeps every path findable at its new place.
+    h.put(record("/newer"));
+    h.put(record("/other"));
+    ASSERT_EQ(paths(h), (std::vector<std::string>{"/other", "/newer", "/src/x.c"}));
+    for (size_t i = 0; i < h.records().size(); ++i)
+        EXPECT_EQ(h.find(h.records()[i].path), &h.records()[i]);
+    EXPECT_EQ(h.find("/gone"), nullptr);
+    h.put(CHistoryRecord(*h.find("/src/x.c")));
     const CHistoryRecord &r = h.records()[0];
     EXPECT_EQ(r.language, "C");
     EXPECT_EQ(r.tabSize, 3);

@@ -86,7 +86,17 @@ TEST_F(WorkspaceMgrTest, ClosingAWindowFreesItsNumberForTheNextOne)
     EXPECT_FALSE(mgr.setNumber(a, 3)); // taken
     EXPECT_TRUE(mgr.setNumber(a, 9));
     EXPECT_EQ(mgr.itemByNumber(9)->m_window, a);
+    EXPECT_EQ(mgr.itemByNumber(1), nullptr);
     EXPECT_TRUE(mgr.isModified());
+    // The number a gave up is the smallest free one again; 9 is skipped once 4 to 8 are taken.
+    EXPECT_EQ(mgr.numberOf(host.open(context("/e"))), 1);
+    std::vector<std::int32_t> next;
+    for (int i = 0; i < 6; ++i)
+        next.push_back(mgr.numberOf(host.open(context("/f" + std::to_string(i)))));
+    EXPECT_EQ(next, (std::vector<std::int32_t>{4, 5, 6, 7, 8, 10}));
+    host.close(a);
+    EXPECT_EQ(mgr.itemByNumber(9), nullptr);
+    EXPECT_FALSE(mgr.unregisterWindow(a));
 }
 
 TEST_F(WorkspaceMgrTest, SettingsFormRoundTripSkipsUntitledFtpAndMissingFilesAndClampsCarets)

@@ -63,7 +63,7 @@ void CZephyrumApp::createWorkspaceManager()
 void CZephyrumApp::connectWorkspace()
 {
     m_workspaceWindows =
-        std::make_unique<CWorkspaceWindows>(workspace(), *m_docs, *m_frame->mdiArea(), *m_prompts);
+        std::make_unique<CWorkspaceWindows>(workspace(), *m_docs, *m_frame, *m_prompts);
     connect(m_docs.get(), &CDocumentManager::frameCreated, this, [this](CTextChildFrame *frame) {
         m_workspaceWindows->addFrame(frame);
         connect(frame, &CTextChildFrame::closed, this, &CZephyrumApp::rememberPlace);

@@ -5,14 +5,15 @@
 #include "app/ui/ShellPrompts.h"
 #include "app/ui/TextChildFrame.h"
 #include "document/TextDoc.h"
+#include "document/View.h"
 #include "ftp/FtpProfile.h"
 #include "preferences/EditorContext.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMdiArea>
 
 #include <algorithm>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -25,6 +26,16 @@ bool isFtpName(const QString &path)
 {
     return path.startsWith(QStringLiteral("//")) && path.size() > 2 && path[2] != QLatin1Char('/');
 }
+// Hears a document's path change (it comes with a title change) wherever it is made.
+class PathWatcher : public CView {
+public:
+    explicit PathWatcher(std::function<void()> changed) : m_changed(std::move(changed)) {}
+    void onUpdate(const CHint &) override {}
+    void onTitleChanged() override { m_changed(); }
+
+private:
+    std::function<void()> m_changed;
+};
 
 } // namespace
 
@@ -32,6 +43,8 @@ struct CDocumentManager::Entry {
     std::unique_ptr<CTextDoc> doc;
     std::vector<CTextChildFrame *> frames; // open windows
     std::vector<CTextChildFrame *> alive;  // windows not deleted yet, closed ones included
+    std::string indexedPath;               // the key in m_byPath; empty when not there
+    std::unique_ptr<PathWatcher> watcher;  // goes before the document
 };
 
 CDocumentManager::CDocumentManager(CMainFrame &frame, CShellPrompts &prompts, CEditorContext &context,
@@ -53,10 +66,47 @@ CDocumentManager::~CDocumentManager()
 
 CDocumentManager::Entry *CDocumentManager::entryOf(const CTextDoc &doc) const
 {
-    for (const auto &e : m_entries)
-        if (e->doc.get() == &doc)
-            return e.get();
-    return nullptr;
+    const auto it = m_byDoc.find(&doc);
+    return it == m_byDoc.end() ? nullptr : it->second;
+}
+
+void CDocumentManager::indexPath(Entry &entry)
+{
+    const std::string &path = entry.doc->pathName();
+    if (path == entry.indexedPath)
+        return;
+    if (!entry.indexedPath.empty()) {
+        if (auto it = m_byPath.find(entry.indexedPath); it != m_byPath.end() && it->second == &entry)
+            m_byPath.erase(it);
+    }
+    entry.indexedPath = path;
+    if (!path.empty() && !m_byPath.try_emplace(path, &entry).second)
+        ++m_pathClashes;
+}
+
+void CDocumentManager::unindex(Entry &entry)
+{
+    m_byDoc.erase(entry.doc.get());
+    if (auto it = m_byPath.find(entry.indexedPath); it != m_byPath.end() && it->second == &entry) {
+        m_byPath.erase(it);
+        // Two documents on one path (a Save As onto an open file's name): the other takes over.
+        if (m_pathClashes > 0)
+            for (const auto &e : m_entries)
+                if (e.get() != &entry && e->doc->pathName() == entry.indexedPath && m_byPath.try_emplace(e->indexedPath, e.get()).second)
+                    break;
+    }
+    entry.indexedPath.clear();
+    entry.watcher.reset();
+}
+
+void CDocumentManager::addEntry(std::unique_ptr<Entry> entry)
+{
+    Entry *e = entry.get();
+    e->watcher = std::make_unique<PathWatcher>([this, e] { indexPath(*e); });
+    e->doc->addView(e->watcher.get());
+    m_byDoc.emplace(e->doc.get(), e);
+    indexPath(*e);
+    m_entries.push_back(std::move(entry));
 }
 
 std::unique_ptr<CTextDoc> CDocumentManager::makeDocument()
@@ -70,7 +120,7 @@ CTextDoc *CDocumentManager::newDocument()
     entry->doc = makeDocument();
     entry->doc->setTitle("Text" + std::to_string(++m_untitledCounter));
     CTextDoc *doc = entry->doc.get();
-    m_entries.push_back(std::move(entry));
+    addEntry(std::move(entry));
     createFrame(*doc);
     return doc;
 }
@@ -126,7 +176,7 @@ CTextDoc *CDocumentManager::openDocument(const QString &rawPath)
     if (!entry->doc->openDocument(native, m_prompts))
         return nullptr;
     CTextDoc *doc = entry->doc.get();
-    m_entries.push_back(std::move(entry));
+    addEntry(std::move(entry));
     createFrame(*doc);
     Q_EMIT documentOpened(doc, path);
     return doc;
@@ -147,18 +197,10 @@ CTextChildFrame *CDocumentManager::createFrame(CTextDoc &doc)
     connect(frame, &CTextChildFrame::closed, this, &CDocumentManager::frameClosed);
     connect(frame, &QObject::destroyed, this, [this, frame] { frameDestroyed(frame); });
     connect(frame, &CTextChildFrame::titleChanged, this, &CDocumentManager::windowsChanged);
-    m_frame.mdiArea()->addSubWindow(frame);
+    m_frame.addChild(frame);
     Q_EMIT frameCreated(frame);
     renumberFrames(doc);
-    if (m_frame.inWindowBatch()) {
-        // Activating every window of a batch costs the MDI area a pass over all of them: the
-        // last one is activated when the batch ends.
-        frame->show();
-        m_frame.setActiveChildQuietly(frame);
-    } else {
-        frame->showMaximized();
-        m_frame.activateChild(frame);
-    }
+    m_frame.showChild(frame);
     Q_EMIT windowsChanged();
     return frame;
 }
@@ -191,6 +233,7 @@ void CDocumentManager::frameClosed(CTextChildFrame *frame)
         frames.erase(f);
         if (frames.empty()) {
             // The last window went: the document closes now and is freed with its last view.
+            unindex(**it);
             m_closing.push_back(std::move(*it));
             m_entries.erase(it);
             CTextDoc *doc = m_closing.back()->doc.get();
@@ -230,10 +273,10 @@ std::vector<CTextDoc *> CDocumentManager::documents() const
 CTextDoc *CDocumentManager::findDocument(const QString &path) const
 {
     const std::string wanted = pathBytes(path);
-    for (const auto &e : m_entries)
-        if (!e->doc->pathName().empty() && e->doc->pathName() == wanted)
-            return e->doc.get();
-    return nullptr;
+    if (wanted.empty())
+        return nullptr;
+    const auto it = m_byPath.find(wanted);
+    return it != m_byPath.end() && it->second->doc->pathName() == wanted ? it->second->doc.get() : nullptr;
 }
 
 CTextChildFrame *CDocumentManager::activeFrame() const

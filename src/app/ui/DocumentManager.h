@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 
@@ -93,6 +94,9 @@ private:
     void frameDestroyed(CTextChildFrame *frame);
     void renumberFrames(const CTextDoc &doc);
     Entry *entryOf(const CTextDoc &doc) const;
+    void addEntry(std::unique_ptr<Entry> entry);
+    void indexPath(Entry &entry);
+    void unindex(Entry &entry);
     std::unique_ptr<CTextDoc> makeDocument();
 
     CMainFrame &m_frame;
@@ -101,6 +105,11 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     // Closed documents whose windows are not deleted yet (their views still refer to them).
     std::vector<std::unique_ptr<Entry>> m_closing;
+    // The open documents by address and by path, so that opening the n-th file does not compare
+    // it with all the others.
+    std::unordered_map<const CTextDoc *, Entry *> m_byDoc;
+    std::unordered_map<std::string, Entry *> m_byPath;
+    int m_pathClashes = 0; // paths that were open twice at some time
     int m_untitledCounter = 0;
     bool m_checking = false;
 };

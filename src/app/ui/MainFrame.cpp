@@ -5,6 +5,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
 #include "search/ui/SearchCommands.h"
+#include "app/ui/DocumentTabs.h"
 #include "app/ui/ShellCommands.h"
 
 #include <QAction>
@@ -15,10 +16,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QStatusBar>
-#include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace zephyrum {
 
@@ -43,7 +45,8 @@ QMdiSubWindow *childOf(QWidget *widget, const QMdiArea *mdi)
 } // namespace
 
 CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
-    : QMainWindow(parent), m_registry(registry), m_mdi(new QMdiArea(this))
+    : QMainWindow(parent), m_registry(registry), m_centre(new QWidget(this)), m_mdi(new QMdiArea(m_centre)),
+      m_tabStrip(new CDocumentTabs(m_centre)), m_parking(new QWidget(this))
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStringLiteral("Zephyrum"));
@@ -51,7 +54,16 @@ CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(m_mdi);
+    m_centre->setObjectName(QStringLiteral("DocumentArea"));
+    setCentralWidget(m_centre);
+    m_parking->setObjectName(QStringLiteral("WaitingWindows"));
+    m_parking->hide();
+    m_centre->installEventFilter(this);
+    m_mdi->viewport()->installEventFilter(this);
+    m_parking->installEventFilter(this);
+    connect(m_tabStrip, &CDocumentTabs::tabClicked, this, &CMainFrame::activateChild);
+    connect(m_tabStrip, &CDocumentTabs::closeRequested, this, [](QMdiSubWindow *child) { child->close(); });
+    connect(m_tabStrip, &CDocumentTabs::depthChanged, this, &CMainFrame::layoutCentre);
 
     if (!m_registry.contains(cmd::FileNew))
         registerShellCommands(m_registry);
@@ -105,43 +117,156 @@ CMainFrame::CMainFrame(CCommandRegistry &registry, QWidget *parent)
 CMainFrame::~CMainFrame()
 {
     m_registry.setTargetChain({});
+    m_mdi->viewport()->removeEventFilter(this);
+    m_parking->removeEventFilter(this);
+    m_centre->removeEventFilter(this);
 }
 
 QMdiSubWindow *CMainFrame::activeChild() const
 {
-    const QList<QMdiSubWindow *> children = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
-    if (m_activeChild && children.contains(m_activeChild.data()))
+    if (m_activeChild && m_tabStrip->indexOf(m_activeChild) >= 0)
         return m_activeChild;
-    // The active window closed: the one used before it takes over.
-    return children.isEmpty() ? nullptr : children.last();
+    if (!m_tabs.tabbed) {
+        // The active window closed: the one used before it takes over.
+        const QList<QMdiSubWindow *> children = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            if (m_tabStrip->indexOf(*it) >= 0)
+                return *it;
+    }
+    if (QMdiSubWindow *current = m_tabStrip->current())
+        return current;
+    return m_tabStrip->window(m_tabStrip->count() - 1);
+}
+
+void CMainFrame::addChild(QMdiSubWindow *child)
+{
+    m_tabStrip->addTab(child);
+    connect(child, &QObject::destroyed, this, [this, child] { forgetChild(child); });
+    if (m_tabs.tabbed) {
+        park(child);
+    } else {
+        m_moving = true;
+        m_mdi->addSubWindow(child);
+        m_moving = false;
+    }
+}
+
+void CMainFrame::showChild(QMdiSubWindow *child)
+{
+    if (inWindowBatch()) {
+        if (!m_tabs.tabbed)
+            child->show();
+        if (!m_batches.back())
+            m_activeChild = child;
+        return;
+    }
+    if (!m_tabs.tabbed)
+        child->showMaximized();
+    activateChild(child);
+}
+
+void CMainFrame::park(QMdiSubWindow *child)
+{
+    if (child->parentWidget() == m_parking)
+        return;
+    // Leaving the viewport tells the MDI area the window is no longer one of its own.
+    m_moving = true;
+    child->setParent(m_parking, Qt::SubWindow);
+    m_moving = false;
+    if (m_shown == child)
+        m_shown = nullptr;
+}
+
+void CMainFrame::showInArea(QMdiSubWindow *child)
+{
+    if (m_shown && m_shown != child)
+        park(m_shown);
+    // Without a frame and filling the area: the tab is its title bar. (Maximised, the window would
+    // put its buttons into the menu bar and its title into the main window's.)
+    if (child->parentWidget() != m_mdi->viewport()) {
+        m_moving = true;
+        m_mdi->addSubWindow(child, Qt::SubWindow | Qt::FramelessWindowHint);
+        m_moving = false;
+    }
+    m_shown = child;
+    if (child->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+        child->setWindowState(Qt::WindowNoState);
+    child->setGeometry(m_mdi->viewport()->rect());
+    child->show();
+}
+
+void CMainFrame::forgetChild(const QObject *child)
+{
+    const int index = m_tabStrip->indexOf(child);
+    if (index < 0)
+        return;
+    const bool wasActive = !m_activeChild || m_activeChild.data() == child;
+    m_tabStrip->removeTab(m_tabStrip->window(index));
+    if (m_shown.data() == child)
+        m_shown = nullptr;
+    if (wasActive) {
+        m_activeChild = nullptr;
+        if (m_tabs.tabbed && m_tabStrip->count() > 0) {
+            // The tab that takes the closed one's place is shown once the close is over.
+            QPointer<QMdiSubWindow> next = m_tabStrip->window(std::min(index, m_tabStrip->count() - 1));
+            m_activeChild = next;
+            QTimer::singleShot(0, this, [this, next] {
+                if (next && next == activeChild() && m_shown != next)
+                    activateChild(next);
+            });
+        }
+    }
+    syncActiveChild();
+}
+
+QList<QMdiSubWindow *> CMainFrame::childWindows(QMdiArea::WindowOrder order) const
+{
+    if (!m_tabs.tabbed && order != QMdiArea::CreationOrder) {
+        QList<QMdiSubWindow *> list = m_mdi->subWindowList(order);
+        list.removeIf([this](QMdiSubWindow *child) { return m_tabStrip->indexOf(child) < 0; });
+        return list;
+    }
+    QList<QMdiSubWindow *> list;
+    list.reserve(m_tabStrip->count());
+    for (int i = 0; i < m_tabStrip->count(); ++i)
+        list.append(m_tabStrip->window(i));
+    // With tabs the shown window is the top one, and the last used.
+    if (order != QMdiArea::CreationOrder)
+        if (QMdiSubWindow *active = activeChild(); active && list.removeOne(active))
+            list.append(active);
+    return list;
 }
 
 void CMainFrame::activateChild(QMdiSubWindow *child)
 {
-    if (!child || child->mdiArea() != m_mdi)
+    if (!child || m_tabStrip->indexOf(child) < 0)
         return;
     m_activeChild = child;
+    if (m_tabs.tabbed)
+        showInArea(child);
     m_mdi->setActiveSubWindow(child);
-    if (m_mdi->currentSubWindow() != child) {
-        // The MDI area refuses to activate while the main window is inactive; show it anyway.
-        if (m_mdi->viewMode() == QMdiArea::TabbedView) {
-            if (QTabBar *bar = m_mdi->findChild<QTabBar *>(); bar) {
-                const int index = m_mdi->subWindowList().indexOf(child);
-                if (index >= 0 && index < bar->count())
-                    bar->setCurrentIndex(index);
-            }
-        }
+    // The MDI area refuses to activate while the main window is inactive; show it anyway.
+    if (m_mdi->currentSubWindow() != child)
         child->raise();
-    }
     if (child->widget())
         child->widget()->setFocus();
     syncActiveChild();
+}
+
+void CMainFrame::activateNeighbour(int step)
+{
+    const int count = m_tabStrip->count();
+    if (count == 0)
+        return;
+    const int index = std::max(0, m_tabStrip->indexOf(activeChild()));
+    activateChild(m_tabStrip->window(((index + step) % count + count) % count));
 }
 
 void CMainFrame::syncActiveChild()
 {
     QMdiSubWindow *child = activeChild();
     m_activeChild = child;
+    m_tabStrip->setCurrent(child);
     updateTitle();
     if (child != m_reportedChild.data()) {
         m_reportedChild = child;
@@ -233,19 +358,17 @@ void CMainFrame::registerFrameHandlers()
                     ui.setText(m_userToolbars[static_cast<size_t>(i)]->windowTitle());
             });
     }
-    const auto hasChild = [this](CCmdUI &ui) { ui.enable(!m_mdi->subWindowList().isEmpty()); };
-    m_registry.setHandler(cmd::WindowCascade, [this] { m_mdi->cascadeSubWindows(); }, [this, hasChild](CCmdUI &ui) {
-        hasChild(ui);
-        if (m_mdi->viewMode() == QMdiArea::TabbedView)
-            ui.enable(false);
-    });
-    m_registry.setHandler(cmd::WindowTileHorz, [this] { m_mdi->tileSubWindows(); }, [this, hasChild](CCmdUI &ui) {
-        hasChild(ui);
-        if (m_mdi->viewMode() == QMdiArea::TabbedView)
-            ui.enable(false);
-    });
-    m_registry.setHandler(cmd::WindowNext, [this] { m_mdi->activateNextSubWindow(); }, hasChild);
-    m_registry.setHandler(cmd::WindowPrevious, [this] { m_mdi->activatePreviousSubWindow(); }, hasChild);
+    const auto hasChild = [this](CCmdUI &ui) { ui.enable(m_tabStrip->count() > 0); };
+    // With tabs the windows are maximised, one at a time: nothing to cascade or tile.
+    const auto canArrange = [this](CCmdUI &ui) { ui.enable(m_tabStrip->count() > 0 && !m_tabs.tabbed); };
+    m_registry.setHandler(cmd::WindowCascade, [this] { m_mdi->cascadeSubWindows(); }, canArrange);
+    m_registry.setHandler(cmd::WindowTileHorz, [this] { m_mdi->tileSubWindows(); }, canArrange);
+    m_registry.setHandler(
+        cmd::WindowNext,
+        [this] { m_tabs.tabbed ? activateNeighbour(1) : m_mdi->activateNextSubWindow(); }, hasChild);
+    m_registry.setHandler(
+        cmd::WindowPrevious,
+        [this] { m_tabs.tabbed ? activateNeighbour(-1) : m_mdi->activatePreviousSubWindow(); }, hasChild);
 }
 
 QMenu *CMainFrame::menuFor(const QString &path, QHash<QString, QMenu *> &menus)
@@ -311,7 +434,7 @@ void CMainFrame::fillWindowMenu(QMenu *menu)
         a->deleteLater();
     }
     m_windowListActions.clear();
-    const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+    const QList<QMdiSubWindow *> children = childWindows();
     if (children.isEmpty())
         return;
     m_windowListActions.append(menu->addSeparator());
@@ -363,72 +486,108 @@ void CMainFrame::setOverwriteText(const QString &text)
 
 void CMainFrame::applyTabSettings(const TabSettings &settings)
 {
-    m_tabs = settings;
-    if (!settings.tabbed) {
-        m_mdi->setViewMode(QMdiArea::SubWindowView);
-        return;
-    }
     static const QTabWidget::TabPosition positions[] = {QTabWidget::North, QTabWidget::West, QTabWidget::South,
                                                         QTabWidget::East};
-    m_mdi->setViewMode(QMdiArea::TabbedView);
-    // Tabs close with the middle button: the tab bar's own close buttons are laid out again for
-    // every tab added, which makes opening many files quadratic.
-    m_mdi->setTabsClosable(false);
-    m_mdi->setTabsMovable(true);
-    m_mdi->setTabShape(QTabWidget::Rounded);
-    m_mdi->setTabPosition(positions[settings.location >= 0 && settings.location <= 3 ? settings.location : 0]);
-    // Names stay whole and the row scrolls: shortened to "..." the labels (and their " *") could
-    // not be read once a few documents are open. Qt's tab bar has a single row, so "Multiline
-    // tabs" cannot wrap it yet.
-    if (QTabBar *bar = documentTabBar()) {
-        bar->removeEventFilter(this);
-        bar->installEventFilter(this);
-        bar->setUsesScrollButtons(true);
-        bar->setElideMode(Qt::ElideNone);
-        bar->setExpanding(false);
+    QMdiSubWindow *active = activeChild();
+    m_tabs = settings;
+    m_tabStrip->setMultiRow(settings.multiline);
+    m_tabStrip->setPosition(positions[settings.location >= 0 && settings.location <= 3 ? settings.location : 0]);
+    if (settings.tabbed) {
+        // The one window shown fills the area; the others wait behind their tabs.
+        m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (QMdiSubWindow *child : childWindows())
+            if (child != active)
+                park(child);
+    } else {
+        m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_shown = nullptr;
+        for (QMdiSubWindow *child : childWindows()) {
+            m_moving = true;
+            if (child->parentWidget() == m_mdi->viewport())
+                child->setWindowFlags(Qt::SubWindow);
+            else
+                m_mdi->addSubWindow(child, Qt::SubWindow);
+            m_moving = false;
+            child->showMaximized();
+        }
     }
+    layoutCentre();
+    if (active && !inWindowBatch())
+        activateChild(active);
 }
 
-QTabBar *CMainFrame::documentTabBar() const
+void CMainFrame::layoutCentre()
 {
-    return m_mdi->viewMode() == QMdiArea::TabbedView ? m_mdi->findChild<QTabBar *>() : nullptr;
+    const QRect area = m_centre->rect();
+    const QTabWidget::TabPosition position = m_tabStrip->position();
+    const bool sideways = position == QTabWidget::West || position == QTabWidget::East;
+    int depth = 0;
+    if (m_tabs.tabbed) {
+        // Rows of tabs may take two fifths of the room; past that they scroll.
+        const int room = sideways ? area.width() : area.height();
+        depth = std::min(m_tabStrip->depthFor(sideways ? area.height() : area.width(), room * 2 / 5), room / 2);
+    }
+    m_tabStrip->setVisible(depth > 0);
+    QRect strip, rest;
+    switch (position) {
+    case QTabWidget::South:
+        strip = QRect(0, area.height() - depth, area.width(), depth);
+        rest = QRect(0, 0, area.width(), area.height() - depth);
+        break;
+    case QTabWidget::West:
+        strip = QRect(0, 0, depth, area.height());
+        rest = QRect(depth, 0, area.width() - depth, area.height());
+        break;
+    case QTabWidget::East:
+        strip = QRect(area.width() - depth, 0, depth, area.height());
+        rest = QRect(0, 0, area.width() - depth, area.height());
+        break;
+    default:
+        strip = QRect(0, 0, area.width(), depth);
+        rest = QRect(0, depth, area.width(), area.height() - depth);
+        break;
+    }
+    m_tabStrip->setGeometry(strip);
+    m_mdi->setGeometry(rest);
 }
 
 bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && watched == documentTabBar()) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const int index = documentTabBar()->tabAt(mouse->position().toPoint());
-        const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
-        if (mouse->button() == Qt::MiddleButton && index >= 0 && index < children.size()) {
-            children[index]->close();
-            return true;
-        }
+    if (watched == m_centre && event->type() == QEvent::Resize) {
+        layoutCentre();
+    } else if (watched == m_mdi->viewport() && event->type() == QEvent::Resize && m_tabs.tabbed && m_shown) {
+        m_shown->setGeometry(m_mdi->viewport()->rect());
+    } else if (event->type() == QEvent::ChildRemoved && !m_moving &&
+               (watched == m_parking || watched == m_mdi->viewport())) {
+        // A document window closed (or went away); the child may be half destroyed already, so
+        // only its address is used.
+        forgetChild(static_cast<QChildEvent *>(event)->child());
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::setActiveChildQuietly(QMdiSubWindow *child)
+void CMainFrame::beginWindowBatch(bool inBackground)
 {
-    m_activeChild = child;
-}
-
-void CMainFrame::beginWindowBatch()
-{
-    // A hidden tab bar only notes that its layout is out of date when a tab is added.
-    if (m_batchDepth++ == 0)
-        if (QTabBar *bar = documentTabBar())
-            bar->setVisible(false);
+    m_batches.push_back(inBackground);
 }
 
 void CMainFrame::endWindowBatch()
 {
-    if (m_batchDepth == 0 || --m_batchDepth > 0)
+    if (m_batches.empty())
         return;
-    if (QTabBar *bar = documentTabBar())
-        bar->setVisible(true);
+    const bool inBackground = m_batches.back();
+    m_batches.pop_back();
+    // A batch inside another shows its windows with the outer one, unless that is in the background.
+    if (!m_batches.empty() && !m_batches.back())
+        return;
+    layoutCentre();
+    if (inBackground)
+        return;
     if (QMdiSubWindow *child = activeChild()) {
-        child->showMaximized();
+        if (!m_tabs.tabbed)
+            child->showMaximized();
         activateChild(child);
     }
 }

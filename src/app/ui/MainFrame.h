@@ -3,6 +3,7 @@
 // its message, position, read-only and overwrite panes, the "Project" and "Output" panes, and the
 // MDI area whose document windows may show as tabs.
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QPointer>
 
 #include <functional>
@@ -10,16 +11,15 @@
 
 class QDockWidget;
 class QLabel;
-class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QTabBar;
 class QToolBar;
 
 namespace zephyrum {
 
 class CCommandRegistry;
 class CCommandTarget;
+class CDocumentTabs;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -38,6 +38,15 @@ public:
 
     CCommandRegistry &commands() { return m_registry; }
     QMdiArea *mdiArea() const { return m_mdi; }
+    CDocumentTabs *documentTabs() const { return m_tabStrip; }
+
+    // A new document window. With document tabs it waits, hidden, until it is activated: the MDI
+    // area shows only the current window, because it spends a pass over all its windows on every
+    // window added or raised. Without tabs every window is in the area.
+    void addChild(QMdiSubWindow *child);
+    // Every document window, in the order they opened (the order of the tabs), or from the
+    // bottom of the window order up.
+    QList<QMdiSubWindow *> childWindows(QMdiArea::WindowOrder order = QMdiArea::CreationOrder) const;
     QDockWidget *workspacePane() const { return m_workspacePane; }
     QDockWidget *outputPane() const { return m_outputPane; }
 
@@ -49,13 +58,13 @@ public:
     // Makes the window the active one and shows it, whether or not the main window is active.
     void activateChild(QMdiSubWindow *child);
 
-    // Many windows opened at once: the document tabs are laid out once, when the last batch ends,
-    // instead of once per window.
-    void beginWindowBatch();
+    // Many windows opened at once: only the last one is shown and activated, when the batch ends.
+    // A batch in the background (files opening while the user works) activates none of them.
+    void beginWindowBatch(bool inBackground = false);
     void endWindowBatch();
-    bool inWindowBatch() const { return m_batchDepth > 0; }
-    // Notes the window as the active one without activating it yet (within a batch).
-    void setActiveChildQuietly(QMdiSubWindow *child);
+    bool inWindowBatch() const { return !m_batches.empty(); }
+    // Shows and activates a window added by addChild (within a batch: notes it as the active one).
+    void showChild(QMdiSubWindow *child);
 
     // Status bar.
     void setMessage(const QString &text);
@@ -121,10 +130,20 @@ private:
     QMenu *menuFor(const QString &path, QHash<QString, QMenu *> &menus);
     void restoreRememberedFocus();
     bool eventFilter(QObject *watched, QEvent *event) override;
-    QTabBar *documentTabBar() const;
+    void forgetChild(const QObject *child);
+    void showInArea(QMdiSubWindow *child);
+    void park(QMdiSubWindow *child);
+    void activateNeighbour(int step);
+    void layoutCentre();
 
     CCommandRegistry &m_registry;
+    QWidget *m_centre;
     QMdiArea *m_mdi;
+    CDocumentTabs *m_tabStrip;
+    // Holds the document windows the MDI area does not show (with tabs, all but the current one).
+    QWidget *m_parking;
+    QPointer<QMdiSubWindow> m_shown; // with tabs: the one window in the MDI area
+    bool m_moving = false;           // a window changes its parent: no window closed
     QDockWidget *m_workspacePane = nullptr;
     QDockWidget *m_outputPane = nullptr;
     QToolBar *m_standard = nullptr;
@@ -142,7 +161,7 @@ private:
     bool m_wasActive = false;
     QPointer<QMdiSubWindow> m_activeChild;
     QPointer<QMdiSubWindow> m_reportedChild; // the last one announced by activeChildChanged
-    int m_batchDepth = 0;
+    std::vector<bool> m_batches; // open batches, innermost last: true for one in the background
 };
 
 } // namespace zephyrum

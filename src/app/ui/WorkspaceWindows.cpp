@@ -1,6 +1,7 @@
 #include "app/ui/WorkspaceWindows.h"
 
 #include "app/ui/DocumentManager.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/PathText.h"
 #include "app/ui/ShellPrompts.h"
 #include "app/ui/TextChildFrame.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMdiArea>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +25,12 @@ const char *const kNormalGeometry = "zephyrumNormalGeometry";
 // The window's workspace number, read by the Windows dialog.
 const char *const kWindowNumber = "zephyrumWindowNumber";
 
+// With document tabs the window shown fills the area without a frame: it counts as maximised.
+bool fillsArea(const CTextChildFrame *frame)
+{
+    return frame->isMaximized() || (frame->windowFlags() & Qt::FramelessWindowHint);
+}
+
 QRect normalGeometry(const CTextChildFrame *frame)
 {
     const QVariant kept = frame->property(kNormalGeometry);
@@ -33,9 +39,9 @@ QRect normalGeometry(const CTextChildFrame *frame)
 
 } // namespace
 
-CWorkspaceWindows::CWorkspaceWindows(CWorkspaceMgr &mgr, CDocumentManager &docs, QMdiArea &mdi,
+CWorkspaceWindows::CWorkspaceWindows(CWorkspaceMgr &mgr, CDocumentManager &docs, CMainFrame &frame,
                                      CShellPrompts &prompts, QObject *parent)
-    : QObject(parent), m_mgr(mgr), m_docs(docs), m_mdi(mdi), m_prompts(prompts)
+    : QObject(parent), m_mgr(mgr), m_docs(docs), m_frame(frame), m_prompts(prompts)
 {
     m_mgr.setHost(this);
 }
@@ -72,7 +78,7 @@ bool CWorkspaceWindows::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
         auto *frame = static_cast<CTextChildFrame *>(watched);
-        if (!frame->isMaximized() && !frame->isMinimized() && frame->isVisible())
+        if (!fillsArea(frame) && !frame->isMinimized() && frame->isVisible())
             frame->setProperty(kNormalGeometry, frame->geometry());
     }
     return false;
@@ -84,7 +90,7 @@ CViewContext CWorkspaceWindows::contextOf(CTextChildFrame *frame)
     c.m_filename = frame->document().pathName();
     const QRect r = normalGeometry(frame);
     c.m_placement.normalPosition = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-    c.m_placement.showCmd = frame->isMaximized()   ? WindowPlacement::SW_SHOWMAXIMIZED
+    c.m_placement.showCmd = fillsArea(frame)       ? WindowPlacement::SW_SHOWMAXIMIZED
                             : frame->isMinimized() ? WindowPlacement::SW_SHOWMINIMIZED
                                                    : WindowPlacement::SW_SHOWNORMAL;
     if (CTextView *view = frame->view()) {
@@ -99,7 +105,7 @@ CViewContext CWorkspaceWindows::contextOf(CTextChildFrame *frame)
 std::vector<CWorkspaceHost::Window> CWorkspaceWindows::windows(bool stackingOrder)
 {
     QList<QMdiSubWindow *> list =
-        m_mdi.subWindowList(stackingOrder ? QMdiArea::StackingOrder : QMdiArea::CreationOrder);
+        m_frame.childWindows(stackingOrder ? QMdiArea::StackingOrder : QMdiArea::CreationOrder);
     if (stackingOrder)
         std::reverse(list.begin(), list.end()); // from the top down
     std::vector<Window> out;
@@ -120,7 +126,7 @@ WindowId CWorkspaceWindows::activeWindow()
 bool CWorkspaceWindows::activeMaximised()
 {
     const CTextChildFrame *frame = m_docs.activeFrame();
-    return frame && frame->isMaximized();
+    return frame && fillsArea(frame);
 }
 
 WindowId CWorkspaceWindows::restoreWindow(CViewContext &context)
@@ -183,9 +189,7 @@ WindowId CWorkspaceWindows::restoreWindow(CViewContext &context)
 void CWorkspaceWindows::activate(WindowId window)
 {
     if (CTextChildFrame *frame = frameOf(window)) {
-        m_mdi.setActiveSubWindow(frame);
-        if (frame->widget())
-            frame->widget()->setFocus();
+        m_frame.activateChild(frame);
     }
 }
 

@@ -8,18 +8,18 @@
 #include <QObject>
 #include <QPointer>
 
-class QMdiArea;
 
 namespace zephyrum {
 
 class CDocumentManager;
+class CMainFrame;
 class CShellPrompts;
 class CTextChildFrame;
 
 class CWorkspaceWindows : public QObject, public CWorkspaceHost {
     Q_OBJECT
 public:
-    CWorkspaceWindows(CWorkspaceMgr &mgr, CDocumentManager &docs, QMdiArea &mdi, CShellPrompts &prompts,
+    CWorkspaceWindows(CWorkspaceMgr &mgr, CDocumentManager &docs, CMainFrame &frame, CShellPrompts &prompts,
                       QObject *parent = nullptr);
     ~CWorkspaceWindows() override;
 
@@ -47,7 +47,7 @@ private:
 
     CWorkspaceMgr &m_mgr;
     CDocumentManager &m_docs;
-    QMdiArea &m_mdi;
+    CMainFrame &m_frame;
     CShellPrompts &m_prompts;
     QHash<CTextChildFrame *, WindowId> m_ids;
     WindowId m_nextId = 1;

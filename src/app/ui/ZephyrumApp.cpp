@@ -25,8 +25,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QTimer>
 
 namespace zephyrum {
 
@@ -79,20 +81,69 @@ bool CZephyrumApp::shellCommand(const CCommandLineInfo &info)
         if (m_firstInstance)
             return true;
         return m_docs->newDocument() != nullptr;
-    case ShellCommand::FileOpen: {
-        // Every file named is tried; the step fails only when none of them opened.
-        bool any = false;
-        if (m_frame)
-            m_frame->beginWindowBatch();
-        for (const std::string &file : info.files)
-            if (openDocumentFile(expandPath(file)))
-                any = true;
-        if (m_frame)
-            m_frame->endWindowBatch();
-        return any;
-    }
+    case ShellCommand::FileOpen:
+        return openFiles(info.files);
     }
     return false;
+}
+
+bool CZephyrumApp::openFiles(const std::vector<std::string> &files)
+{
+    // Every file named is tried; the step fails only when none of them opened. Files open at once
+    // for a moment (and at least until one has opened); the rest wait in a queue that opens in
+    // slices from the event loop, so the window shows and answers, and a hand-over gets its
+    // result, while thousands of files still open.
+    QElapsedTimer clock;
+    clock.start();
+    bool any = false;
+    std::size_t next = 0;
+    if (m_frame)
+        m_frame->beginWindowBatch();
+    for (; next < files.size() && (!any || clock.elapsed() < m_openAtOnceMs); ++next)
+        if (openDocumentFile(expandPath(files[next])))
+            any = true;
+    if (m_frame)
+        m_frame->endWindowBatch();
+    if (next == files.size())
+        return any;
+    if (m_queuedOpens.empty()) {
+        m_activeBeforeQueue = m_frame ? m_frame->activeChild() : nullptr;
+        QTimer::singleShot(0, this, &CZephyrumApp::openQueuedFiles);
+    }
+    for (; next < files.size(); ++next)
+        m_queuedOpens.push_back(expandPath(files[next]));
+    m_lastQueuedPath = m_queuedOpens.back();
+    return true;
+}
+
+void CZephyrumApp::openQueuedFiles()
+{
+    // A question asked while a file opens runs the event loop; the slice that asked goes on after.
+    if (m_openingQueued || m_exited || m_queuedOpens.empty())
+        return;
+    m_openingQueued = true;
+    QElapsedTimer clock;
+    clock.start();
+    // In the background: the window the user works in stays the active one.
+    m_frame->beginWindowBatch(true);
+    do {
+        const QString path = std::move(m_queuedOpens.front());
+        m_queuedOpens.pop_front();
+        openDocumentFile(path);
+    } while (!m_queuedOpens.empty() && clock.elapsed() < m_openSliceMs);
+    m_openingQueued = false;
+    if (m_exited)
+        return; // the program ended while a question was open
+    m_frame->endWindowBatch();
+    if (!m_queuedOpens.empty()) {
+        QTimer::singleShot(0, this, &CZephyrumApp::openQueuedFiles);
+        return;
+    }
+    // The last file named becomes the active one, as if all had opened at once, unless the user
+    // chose another window meanwhile.
+    if (m_frame->activeChild() == m_activeBeforeQueue.data())
+        if (CTextDoc *last = m_docs->findDocument(m_lastQueuedPath))
+            m_docs->activate(*last);
 }
 
 bool CZephyrumApp::receiveHandOver(const QByteArray &text)
@@ -150,6 +201,7 @@ bool CZephyrumApp::closeRequest()
     } else if (saveWorkspace && !saveWorkspace(QStringLiteral("Workspace"))) {
         return false;
     }
+    m_queuedOpens.clear(); // nothing more opens into a closing window
     for (CTextDoc *doc : m_docs->documents())
         doc->setModified(false);
     for (CTextDoc *doc : m_docs->documents())
@@ -164,6 +216,7 @@ void CZephyrumApp::exit()
     if (m_exited)
         return;
     m_exited = true;
+    m_queuedOpens.clear();
     // Calls stop arriving before anything they would reach goes away.
     m_automation.reset();
     // File history, find settings, workspace, recent projects and page setup are saved and freed

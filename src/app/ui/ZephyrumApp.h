@@ -20,9 +20,11 @@
 #include "workspace/WorkspaceContext.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -50,6 +52,12 @@ class CStartupLock;
 class CTextChildFrame;
 class CWorkspaceWindows;
 
+} // namespace zephyrum
+
+class QMdiSubWindow;
+
+namespace zephyrum {
+
 class CZephyrumApp : public QObject {
     Q_OBJECT
 public:
@@ -68,6 +76,11 @@ public:
     bool shellCommand(const CCommandLineInfo &info);
     // A hand-over: the command-line text of a second start.
     bool receiveHandOver(const QByteArray &text);
+    // Files of a long command line or hand-over still waiting to open: the first ones open at
+    // once, the rest in short slices from the event loop, so the window shows and answers.
+    int queuedFileCount() const { return static_cast<int>(m_queuedOpens.size()); }
+    // How long files open at once, and how long each later slice runs (each opens one at least).
+    void setOpenTimes(qint64 atOnceMs, qint64 sliceMs) { m_openAtOnceMs = atOnceMs, m_openSliceMs = sliceMs; }
     // The main frame asks this before it closes; true when it may.
     bool closeRequest();
 
@@ -170,6 +183,8 @@ private:
     void onHelpContents();
     void bringToFront();
     bool isRunning() const;
+    bool openFiles(const std::vector<std::string> &files);
+    void openQueuedFiles();
 
     std::unique_ptr<CShellPrompts> m_prompts;
     std::unique_ptr<CWorkspaceContext> m_context;
@@ -186,6 +201,12 @@ private:
     std::unique_ptr<CRecoveryKeeper> m_recovery;
     bool m_historyLoaded = false;
     CCommandLineInfo m_cmdInfo;
+    std::deque<QString> m_queuedOpens;
+    bool m_openingQueued = false;
+    qint64 m_openAtOnceMs = 300;
+    qint64 m_openSliceMs = 50;
+    QPointer<QMdiSubWindow> m_activeBeforeQueue; // the user's window when the queue began
+    QString m_lastQueuedPath;                    // shown at the end if the user did not switch
     QString m_lastExtension = QStringLiteral("txt");
     int m_preferencesListener = 0;
     bool m_firstInstance = true;

@@ -5,6 +5,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
 #include "app/ui/DocumentManager.h"
+#include "app/ui/DocumentTabs.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TextChildFrame.h"
 #include "view/TextView.h"
@@ -206,14 +207,19 @@ TEST_F(App, TabsFollowThePreferencesWithoutClosingDocuments)
     file("b.txt", "b\n");
     ASSERT_TRUE(m_app->startup({"a.txt", "b.txt"}));
     CMainFrame &frame = *m_app->mainFrame();
-    EXPECT_EQ(frame.mdiArea()->viewMode(), QMdiArea::TabbedView);
+    CDocumentTabs &tabs = *frame.documentTabs();
+    EXPECT_TRUE(tabs.isVisible());
     frame.applyTabSettings({true, false, 2});
-    EXPECT_EQ(frame.mdiArea()->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(tabs.position(), QTabWidget::South);
+    EXPECT_GE(tabs.geometry().top(), frame.mdiArea()->geometry().bottom()); // below the documents
     frame.applyTabSettings({false, false, 2});
-    EXPECT_EQ(frame.mdiArea()->viewMode(), QMdiArea::SubWindowView);
+    EXPECT_FALSE(tabs.isVisible());
+    EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 2); // every window in the area again
     frame.applyTabSettings({true, true, 1});
-    EXPECT_EQ(frame.mdiArea()->tabPosition(), QTabWidget::West);
-    EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(tabs.position(), QTabWidget::West);
+    EXPECT_LE(tabs.geometry().right(), frame.mdiArea()->geometry().left());
+    EXPECT_EQ(frame.childWindows().size(), 2);
+    EXPECT_EQ(tabs.count(), 2);
     EXPECT_EQ(m_app->documents().documents().size(), 2u);
 
     // From the stored preferences.
@@ -221,7 +227,7 @@ TEST_F(App, TabsFollowThePreferencesWithoutClosingDocuments)
     ASSERT_TRUE(prefs.Open(HKEY_CURRENT_USER, "Software\\Quintelle\\Zephyrum\\Preferences", KEY_ALL_ACCESS));
     prefs.SetNumber("MTI location", 3);
     m_app->applyPreferences();
-    EXPECT_EQ(frame.mdiArea()->tabPosition(), QTabWidget::East);
+    EXPECT_EQ(tabs.position(), QTabWidget::East);
 }
 
 TEST_F(App, OpenDialogOffersLanguagesAndRemembersTheExtension)
@@ -403,23 +409,109 @@ TEST_F(App, TheActiveDocumentSurvivesTheMainWindowLosingAndRegainingActivation)
     EXPECT_EQ(ztest::readFile(m_work.file("a.txt")), "xya\n");
 }
 
-TEST_F(App, ManyDocumentTabsKeepTheirNamesAndScroll)
+TEST_F(App, ManyDocumentTabsKeepTheirNamesAndTheActiveOneInView)
 {
     std::vector<std::string> names;
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= 30; ++i) {
         const std::string name = "document-" + std::to_string(i) + ".txt";
         file(name.c_str(), "x\n");
         names.push_back(name);
     }
     ASSERT_TRUE(m_app->startup(names));
     CMainFrame &frame = *m_app->mainFrame();
-    for (bool multiline : {true, false}) {
-        frame.applyTabSettings({true, multiline, 0});
-        QTabBar *bar = frame.mdiArea()->findChild<QTabBar *>();
-        ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
-        EXPECT_TRUE(bar->usesScrollButtons());
-        ASSERT_EQ(bar->count(), 12);
-        EXPECT_EQ(bar->tabText(11).toStdString(), "document-12.txt");
+    frame.resize(900, 700);
+    CDocumentTabs &tabs = *frame.documentTabs();
+    ASSERT_EQ(tabs.count(), 30);
+    type(*m_app->documents().documents()[2], "y");
+    const auto visible = [&tabs](int i) {
+        const QRect r = tabs.tabRect(i);
+        return !r.isEmpty() && tabs.rect().contains(r);
+    };
+
+    struct Case {
+        bool multiline;
+        QSize size;
+        bool allInView;
+    };
+    // Wrapped rows show every tab while they fit in two fifths of the window, and scroll after.
+    for (const Case c : {Case{true, {900, 700}, true}, Case{false, {900, 700}, false}, Case{true, {500, 300}, false}}) {
+        SCOPED_TRACE(c.multiline ? "several rows" : "one row");
+        frame.resize(c.size);
+        frame.applyTabSettings({true, c.multiline, 0});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tabs.isVisible());
+        EXPECT_EQ(tabs.tabText(2).toStdString(), "document-3.txt *");
+        EXPECT_EQ(tabs.tabText(29).toStdString(), "document-30.txt");
+        EXPECT_EQ(tabs.lineCount() > 1, c.multiline);
+        bool all = true;
+        for (int i = 0; i < tabs.count(); ++i)
+            all = all && visible(i);
+        EXPECT_EQ(all, c.allInView);
+        EXPECT_LE(tabs.height(), frame.centralWidget()->height() * 2 / 5 + 1);
+        for (int i : {0, 29, 2, 15}) {
+            frame.activateChild(tabs.window(i));
+            EXPECT_EQ(tabs.current(), tabs.window(i));
+            EXPECT_TRUE(visible(i)) << i;
+            EXPECT_EQ(frame.activeChild(), tabs.window(i));
+        }
     }
+
+    // A click on a tab shows its document; the middle button closes it.
+    frame.resize(900, 700);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(visible(14));
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(14).center());
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("document-15.txt"));
+    QTest::mouseClick(&tabs, Qt::MiddleButton, {}, tabs.tabRect(14).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs.count(), 29);
+    EXPECT_EQ(m_app->documents().documents().size(), 29u);
+    // The neighbour takes its place.
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("document-16.txt"));
+    EXPECT_EQ(frame.mdiArea()->currentSubWindow(), tabs.window(14));
+}
+
+TEST_F(App, ALongFileListOpensInSlicesWhileTheWindowAnswersAndHandOversAreServedAtOnce)
+{
+    std::vector<std::string> names{"missing.txt"}; // asked about and declined: the others still open
+    for (int i = 1; i <= 40; ++i)
+        names.push_back(file(("f" + std::to_string(i) + ".txt").c_str(), "x\n").toStdString());
+    for (const char *name : {"late.txt", "g1.txt", "g2.txt", "g3.txt"})
+        file(name, "x\n");
+    m_prompts->answers = {ScriptedPrompts::No};
+    m_app->setOpenTimes(0, 0); // open as little as possible at once: one file, then one per slice
+    ASSERT_TRUE(m_app->startup(names));
+    CMainFrame &frame = *m_app->mainFrame();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(m_app->documents().documents().size(), 1u);
+    EXPECT_EQ(m_app->queuedFileCount(), 39);
+    const auto waitForQueue = [this] {
+        for (int i = 0; i < 1000 && m_app->queuedFileCount() > 0; ++i)
+            QTest::qWait(5);
+        return m_app->queuedFileCount() == 0;
+    };
+
+    // Left alone, the list ends on its last file, as if it had opened at once.
+    ASSERT_TRUE(waitForQueue());
+    EXPECT_EQ(openPaths().size(), 40u);
+    EXPECT_EQ(openPaths().back(), m_work.file("f40.txt"));
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("f40.txt"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Zephyrum - f40.txt"));
+    EXPECT_EQ(frame.documentTabs()->count(), 40);
+
+    // A hand-over while a list opens is carried out at once, and the window the user turns to
+    // stays the active one while the rest opens.
+    const auto handOver = [this](std::vector<std::string> files) {
+        return m_app->receiveHandOver(QByteArray::fromStdString(
+            buildHandOverText("zephyrum", parseCommandLine(files), m_work.path().string())));
+    };
+    ASSERT_TRUE(handOver({"g1.txt", "g2.txt", "g3.txt"}));
+    EXPECT_EQ(m_app->queuedFileCount(), 2);
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("g1.txt"));
+    ASSERT_TRUE(handOver({"late.txt"}));
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("late.txt"));
+    ASSERT_TRUE(waitForQueue());
+    EXPECT_EQ(openPaths().size(), 44u);
+    EXPECT_EQ(m_app->documents().activeDocument()->pathName(), m_work.file("late.txt"));
+    EXPECT_EQ(frame.mdiArea()->currentSubWindow(), frame.activeChild());
 }
