@@ -137,3 +137,42 @@ TEST(ProjectCommands, DefaultsRunMakeForTheActiveFileAndTheProject)
 }
 
 } // namespace
+
+#include "project/ReferencePath.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+TEST(ProjectCommands, ReferencesResolveBesideTheCurrentFolderThenUnderTheProject)
+{
+    ztest::TempDir dir;
+    std::filesystem::create_directories(dir.file("here"));
+    std::filesystem::create_directories(dir.file("project/src"));
+    const std::string here = dir.write("here/a.c", "x");
+    const std::string there = dir.write("project/src/b.c", "x");
+    std::filesystem::create_directories(dir.file("project/folder.c"));
+    const std::string old = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(dir.file("here").c_str()), 0);
+    const std::string project = dir.file("project/");
+    struct Case {
+        const char *name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a.c", std::filesystem::canonical(here).string()},
+        {"a.c  ", std::filesystem::canonical(here).string()}, // trailing blanks do not count
+        {"src/b.c", std::filesystem::canonical(there).string()},
+        {"missing.c", ""},
+        {"folder.c", ""}, // not a regular file
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ResolveReferencePath(c.name, project), c.expected) << c.name;
+    EXPECT_EQ(ResolveReferencePath("src/b.c", ""), "");
+    ASSERT_EQ(::chdir(old.c_str()), 0);
+}
+
+} // namespace

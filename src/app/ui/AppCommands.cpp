@@ -20,6 +20,7 @@
 #include "printing/ui/PrintCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "app/ui/FindInFilesCommand.h"
+#include "app/ui/ProjectSession.h"
 #include "view/TextView.h"
 
 #include <QApplication>
@@ -211,7 +212,9 @@ void CZephyrumApp::registerCommands()
         }
         return types;
     };
-    new CFindInFilesCommand(*m_frame, r, *m_docs, *m_findSettings, activeView, fileTypes, [this] { onHelpContents(); });
+    auto *find =
+        new CFindInFilesCommand(*m_frame, r, *m_docs, *m_findSettings, activeView, fileTypes, [this] { onHelpContents(); });
+    m_projectSession = new CProjectSession(*this, *find);
     r.setHandler(cmd::AppAbout, [this] { onAbout(); });
 }
 

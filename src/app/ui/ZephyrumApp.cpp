@@ -136,6 +136,8 @@ bool CZephyrumApp::closeRequest()
     // refuses the close must not leave edits that the next close would drop without asking.
     const QString project = openProjectPath ? openProjectPath() : QString();
     if (!project.isEmpty()) {
+        if (saveProjectOnClose && !saveProjectOnClose())
+            return false;
         CRegKey key;
         if (key.Open(HKEY_CURRENT_USER, regPath("\\Workspaces"), KEY_ALL_ACCESS))
             key.SetString("Last project", pathBytes(project));

@@ -44,6 +44,7 @@ class CSingleInstance;
 class CStartupLock;
 class CTextChildFrame;
 class CWorkspaceWindows;
+class CProjectSession;
 
 class CZephyrumApp : public QObject {
     Q_OBJECT
@@ -79,6 +80,7 @@ public:
     CFileHistory &history() const { return m_context->history(); }
     CWorkspaceMgr &workspace() const { return m_context->workspace(); }
     CWorkspaceWindows *workspaceWindows() const { return m_workspaceWindows.get(); }
+    CProjectSession *projectSession() const { return m_projectSession; }
     CLanguageMgr &languages() const;
     bool firstInstance() const { return m_firstInstance; }
     CRecentFileList *recentFiles() const { return m_recent.get(); }
@@ -106,6 +108,7 @@ public:
     std::function<bool(const QString &)> saveWorkspace;    // saves it; false refuses the close
     std::function<QString()> openProjectPath;     // the open project's path, empty when none
     std::function<bool(const QString &)> openProject; // opens a ".prj" file
+    std::function<bool()> saveProjectOnClose;     // saves the open project at exit; false keeps it open
 
     // Where the user manual lies (the installed or the source copy), empty when not found.
     static QString manualPath();
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<CPageSetup> m_pageSetup;
     std::unique_ptr<CAutomationService> m_automation;
     std::unique_ptr<CWorkspaceWindows> m_workspaceWindows;
+    CProjectSession *m_projectSession = nullptr; // the frame's child
     bool m_historyLoaded = false;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");
