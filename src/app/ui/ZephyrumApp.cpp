@@ -80,9 +80,16 @@ bool CZephyrumApp::shellCommand(const CCommandLineInfo &info)
         bool any = false;
         if (m_frame)
             m_frame->beginWindowBatch();
-        for (const std::string &file : info.files)
-            if (openDocumentFile(expandPath(file)))
+        for (const std::string &file : info.files) {
+            const QString path = expandPath(file);
+            // A project opens no text document of its own; its own success counts.
+            if (QFileInfo(path).suffix().compare(QLatin1String("prj"), Qt::CaseInsensitive) == 0 && openProject) {
+                if (openProject(path))
+                    any = true;
+            } else if (openDocumentFile(path)) {
                 any = true;
+            }
+        }
         if (m_frame)
             m_frame->endWindowBatch();
         return any;
