@@ -38,6 +38,11 @@ CProjectTree::CProjectTree(QWidget *parent) : QTreeWidget(parent)
     setDefaultDropAction(Qt::MoveAction);
     setEditTriggers(QAbstractItemView::EditKeyPressed);
     setUniformRowHeights(true);
+    QStyle *s = style();
+    m_projectIcon = s->standardIcon(QStyle::SP_DriveHDIcon);
+    m_headingIcon.addPixmap(s->standardPixmap(QStyle::SP_DirClosedIcon), QIcon::Normal, QIcon::Off);
+    m_headingIcon.addPixmap(s->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Normal, QIcon::On);
+    m_fileIcon = s->standardIcon(QStyle::SP_FileIcon);
     ask = [this](const QString &question, bool noByDefault) {
         return QMessageBox::question(this, QStringLiteral("Zephyrum"), question, QMessageBox::Yes | QMessageBox::No,
                                      noByDefault ? QMessageBox::No : QMessageBox::Yes)
@@ -103,23 +108,18 @@ void CProjectTree::fill(QTreeWidgetItem *item, const CProjectNode &node)
 {
     item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void *>(const_cast<CProjectNode *>(&node))));
     item->setText(0, text(node.m_item.m_name));
-    QStyle *s = style();
     switch (node.m_item.m_type) {
     case CProjectItem::kProject:
-        item->setIcon(0, s->standardIcon(QStyle::SP_DriveHDIcon));
+        item->setIcon(0, m_projectIcon);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled);
         break;
-    case CProjectItem::kHeading: {
-        QIcon icon;
-        icon.addPixmap(s->standardPixmap(QStyle::SP_DirClosedIcon), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(s->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Normal, QIcon::On);
-        item->setIcon(0, icon);
+    case CProjectItem::kHeading:
+        item->setIcon(0, m_headingIcon);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
                        | Qt::ItemIsDropEnabled);
         break;
-    }
     default:
-        item->setIcon(0, s->standardIcon(QStyle::SP_FileIcon));
+        item->setIcon(0, m_fileIcon);
         item->setToolTip(0, text(node.m_item.m_path));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         break;

@@ -3,6 +3,7 @@
 // edit it (add files and headings, delete, rename, cut, copy, paste, drag and drop) and open its
 // files. The tree shows the document's nodes; every edit goes through the document and the tree
 // is shown afresh.
+#include <QIcon>
 #include <QTreeWidget>
 
 #include <functional>
@@ -71,6 +72,7 @@ private:
     void select(const std::vector<CProjectNode *> &nodes);
 
     CProjectDoc *m_doc = nullptr;
+    QIcon m_projectIcon, m_headingIcon, m_fileIcon; // made once: asking the style per item is slow
     std::vector<CProjectNode *> m_remembered;
     bool m_rememberedCut = false;
     bool m_filling = false;
