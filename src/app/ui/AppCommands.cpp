@@ -21,6 +21,7 @@
 #include "search/ui/SearchCommands.h"
 #include "app/ui/FindInFilesCommand.h"
 #include "app/ui/FtpCommands.h"
+#include "app/ui/ProjectSession.h"
 #include "view/TextView.h"
 
 #include <QApplication>
@@ -229,6 +230,7 @@ void CZephyrumApp::registerCommands()
         return filters;
     };
     m_ftp = new CFtpCommands(*m_frame, *findInFiles->outputBar(), r, *m_docs, *m_prompts, *m_context, ftpFilters);
+    m_projectSession = new CProjectSession(*this, *findInFiles);
     r.setHandler(cmd::AppAbout, [this] { onAbout(); });
 }
 

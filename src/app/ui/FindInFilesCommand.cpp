@@ -5,6 +5,7 @@
 #include "app/ui/TextChildFrame.h"
 #include "commands/CommandRegistry.h"
 #include "document/TextDoc.h"
+#include "project/ReferencePath.h"
 #include "runner/FindInFilesJob.h"
 #include "runner/OutputLine.h"
 #include "runner/ui/OutputBar.h"
@@ -16,6 +17,7 @@
 #include "view/TextView.h"
 
 #include <QDockWidget>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -74,7 +76,12 @@ void CFindInFilesCommand::startSearch(const FindInFilesRequest &request)
 
 bool CFindInFilesCommand::openAt(const QString &file, int line)
 {
-    CTextDoc *doc = m_docs.openDocument(file);
+    // A name that resolves to no file is refused: opening it would make an empty document.
+    const std::string path =
+        ResolveReferencePath(file.toUtf8().toStdString(), projectFolder ? projectFolder() : std::string());
+    if (path.empty())
+        return false;
+    CTextDoc *doc = m_docs.openDocument(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!doc)
         return false;
     m_docs.activate(*doc);

@@ -35,10 +35,14 @@ public:
 
     // Starts a search with these settings (the dialog's "&Find" ends here).
     void startSearch(const FindInFilesRequest &request);
+    // The open project's folder, where a name from an output line is looked for when it is not
+    // found beside the current folder (empty: no project).
+    std::function<std::string()> projectFolder;
+    // Opens the file an output line names at its line; false when it names no file.
+    bool openAt(const QString &file, int line);
 
 private:
     void run();
-    bool openAt(const QString &file, int line);
 
     CMainFrame &m_frame;
     CDocumentManager &m_docs;

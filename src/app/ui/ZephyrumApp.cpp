@@ -87,6 +87,14 @@ bool CZephyrumApp::shellCommand(const CCommandLineInfo &info)
     return false;
 }
 
+bool CZephyrumApp::openNamedFile(const QString &path)
+{
+    // A project opens no text document of its own; its own success counts.
+    if (QFileInfo(path).suffix().compare(QLatin1String("prj"), Qt::CaseInsensitive) == 0 && openProject)
+        return openProject(path);
+    return openDocumentFile(path) != nullptr;
+}
+
 bool CZephyrumApp::openFiles(const std::vector<std::string> &files)
 {
     // Every file named is tried; the step fails only when none of them opened. Files open at once
@@ -100,7 +108,7 @@ bool CZephyrumApp::openFiles(const std::vector<std::string> &files)
     if (m_frame)
         m_frame->beginWindowBatch();
     for (; next < files.size() && (!any || clock.elapsed() < m_openAtOnceMs); ++next)
-        if (openDocumentFile(expandPath(files[next])))
+        if (openNamedFile(expandPath(files[next])))
             any = true;
     if (m_frame)
         m_frame->endWindowBatch();
@@ -129,7 +137,7 @@ void CZephyrumApp::openQueuedFiles()
     do {
         const QString path = std::move(m_queuedOpens.front());
         m_queuedOpens.pop_front();
-        openDocumentFile(path);
+        openNamedFile(path);
     } while (!m_queuedOpens.empty() && clock.elapsed() < m_openSliceMs);
     m_openingQueued = false;
     if (m_exited)
@@ -195,6 +203,8 @@ bool CZephyrumApp::closeRequest()
     // refuses the close must not leave edits that the next close would drop without asking.
     const QString project = openProjectPath ? openProjectPath() : QString();
     if (!project.isEmpty()) {
+        if (saveProjectOnClose && !saveProjectOnClose())
+            return false;
         CRegKey key;
         if (key.Open(HKEY_CURRENT_USER, regPath("\\Workspaces"), KEY_ALL_ACCESS))
             key.SetString("Last project", pathBytes(project));

@@ -51,6 +51,7 @@ class CSingleInstance;
 class CStartupLock;
 class CTextChildFrame;
 class CWorkspaceWindows;
+class CProjectSession;
 
 } // namespace zephyrum
 
@@ -99,6 +100,7 @@ public:
     CWorkspaceWindows *workspaceWindows() const { return m_workspaceWindows.get(); }
     // FTP open and save with the transfer list; null until the commands are registered.
     CFtpCommands *ftp() const { return m_ftp; }
+    CProjectSession *projectSession() const { return m_projectSession; }
     CLanguageMgr &languages() const;
     bool firstInstance() const { return m_firstInstance; }
     CRecentFileList *recentFiles() const { return m_recent.get(); }
@@ -128,6 +130,7 @@ public:
     std::function<bool(const QString &)> saveWorkspace;    // saves it; false refuses the close
     std::function<QString()> openProjectPath;     // the open project's path, empty when none
     std::function<bool(const QString &)> openProject; // opens a ".prj" file
+    std::function<bool()> saveProjectOnClose;     // saves the open project at exit; false keeps it open
 
     // Where the user manual lies (the installed or the source copy), empty when not found.
     static QString manualPath();
@@ -184,6 +187,8 @@ private:
     void bringToFront();
     bool isRunning() const;
     bool openFiles(const std::vector<std::string> &files);
+    // A project file opens as the project, any other as a document.
+    bool openNamedFile(const QString &path);
     void openQueuedFiles();
 
     std::unique_ptr<CShellPrompts> m_prompts;
@@ -199,6 +204,7 @@ private:
     std::unique_ptr<CWorkspaceWindows> m_workspaceWindows;
     CFtpCommands *m_ftp = nullptr; // a child of the main frame
     std::unique_ptr<CRecoveryKeeper> m_recovery;
+    CProjectSession *m_projectSession = nullptr; // the frame's child
     bool m_historyLoaded = false;
     CCommandLineInfo m_cmdInfo;
     std::deque<QString> m_queuedOpens;
