@@ -1,44 +1,51 @@
 #pragma once
-// A runnable command: a user tool of the Tools menu or a command of the project's menu. It names a
-// program, its arguments (with placeholders) and start folder, the switches that say how it runs
-// and the two patterns that read file references out of what it writes.
+// One runnable command: what the project menu and the Tools menu run. Its archive form is the
+// command record of project files, in all its older layouts.
+#include "base/Object.h"
+
 #include <string>
 #include <string_view>
 
 namespace zephyrum {
 
-class CToolsCmd {
+class CArchive;
+
+class CToolsCmd : public CObject {
+    DECLARE_SERIAL(CToolsCmd)
 public:
-    // A new command with default fields and an identity of its own.
+    // A new command has an identity of its own; a copy keeps it (an edited copy stands for the
+    // same command and may replace it later).
     CToolsCmd();
-    virtual ~CToolsCmd() = default;
-    // A copy is the same command (an edited copy replaces the original later): it keeps the identity.
-    CToolsCmd(const CToolsCmd &) = default;
-    CToolsCmd &operator=(const CToolsCmd &) = default;
+    CToolsCmd(std::string menuText, std::string_view command, std::string arguments, std::string folder,
+              std::string filePattern, std::string linePattern);
+
+    // Writes the newest layout; reads whichever layout the stored schema names.
+    void Serialize(CArchive &ar) override;
+
+    // The command is kept trimmed of white space at both ends.
+    void setCommand(std::string_view command);
+    const std::string &command() const { return m_command; }
+    // The menu text without its access-key marks.
+    std::string plainMenuText() const;
 
     // What running jobs and output panes are keyed by: it survives reordering, and no other
-    // command of this process ever has it (counted from 1).
+    // command of this process ever has it (counted from 1). Not part of the comparison.
     int identity() const { return m_identity; }
 
-    const std::string &command() const { return m_command; }
-    // Stored trimmed of white space at both ends.
-    void setCommand(std::string_view command);
+    bool operator==(const CToolsCmd &other) const;
 
-    std::string menuText;    // "&" marks the menu's access key
-    std::string arguments;   // may hold placeholders
-    std::string startFolder; // empty: the project's folder
-    std::string filePattern; // group 1: the file named by an output line
-    std::string linePattern; // group 1: its line number
-    bool useOutputWindow = true;
-    bool promptForArgs = false;
-    bool closeOnExit = false;
+    std::string m_menuText;
+    std::string m_arguments;
+    std::string m_folder;      // empty: the project's folder
+    std::string m_filePattern; // group 1: the file named by an output line
+    std::string m_linePattern; // group 1: the line number
+    bool m_useOutputWindow = true;
+    bool m_promptForArguments = false;
+    bool m_closeOnExit = false;
 
 private:
-    int m_identity;
     std::string m_command;
+    int m_identity;
 };
-
-// The menu text as shown in titles and messages: every "&" removed.
-std::string plainMenuText(std::string_view menuText);
 
 } // namespace zephyrum

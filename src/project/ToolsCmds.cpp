@@ -13,9 +13,9 @@ struct TextValue {
 };
 
 const TextValue kTexts[] = {
-    {"Menu", &CToolsCmd::menuText},       {"Args", &CToolsCmd::arguments},
-    {"Dir", &CToolsCmd::startFolder},     {"FileRegex", &CToolsCmd::filePattern},
-    {"LineRegex", &CToolsCmd::linePattern},
+    {"Menu", &CToolsCmd::m_menuText},       {"Args", &CToolsCmd::m_arguments},
+    {"Dir", &CToolsCmd::m_folder},     {"FileRegex", &CToolsCmd::m_filePattern},
+    {"LineRegex", &CToolsCmd::m_linePattern},
 };
 
 struct SwitchValue {
@@ -24,9 +24,9 @@ struct SwitchValue {
 };
 
 const SwitchValue kSwitches[] = {
-    {"UseOutWnd", &CToolsCmd::useOutputWindow},
-    {"PromptForArgs", &CToolsCmd::promptForArgs},
-    {"CloseOnExit", &CToolsCmd::closeOnExit},
+    {"UseOutWnd", &CToolsCmd::m_useOutputWindow},
+    {"PromptForArgs", &CToolsCmd::m_promptForArguments},
+    {"CloseOnExit", &CToolsCmd::m_closeOnExit},
 };
 
 constexpr const char *kCmdValue = "Cmd";

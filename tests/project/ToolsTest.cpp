@@ -2,6 +2,7 @@
 // to the list.
 #include "base/RegKey.h"
 #include "project/ToolJobs.h"
+#include "project/ToolsCheck.h"
 #include "project/ToolsCmds.h"
 #include "support/SettingsFixture.h"
 #include "support/TestPaths.h"
@@ -15,9 +16,9 @@ namespace {
 CToolsCmd tool(const std::string &menu, const std::string &command, const std::string &args = {})
 {
     CToolsCmd t;
-    t.menuText = menu;
+    t.m_menuText = menu;
     t.setCommand(command);
-    t.arguments = args;
+    t.m_arguments = args;
     return t;
 }
 
@@ -45,12 +46,12 @@ TEST_F(ToolsSettings, EveryFieldSurvivesTheRoundTripInItsNamedValue)
 {
     CToolsCmds tools(kToolsKey, 33123, 33222);
     CToolsCmd a = tool("&Count lines", "  wc\t", "-l \"%p\"");
-    a.startFolder = "/tmp/dir with blanks/ünï%n";
-    a.filePattern = "^([^:]+):";
-    a.linePattern = ":(\\d+):";
-    a.useOutputWindow = false;
-    a.promptForArgs = true;
-    a.closeOnExit = true;
+    a.m_folder = "/tmp/dir with blanks/ünï%n";
+    a.m_filePattern = "^([^:]+):";
+    a.m_linePattern = ":(\\d+):";
+    a.m_useOutputWindow = false;
+    a.m_promptForArguments = true;
+    a.m_closeOnExit = true;
     tools.commands() = {a, tool("Second", "ls")};
     ASSERT_TRUE(tools.save());
     reopenFromDisk();
@@ -63,7 +64,7 @@ TEST_F(ToolsSettings, EveryFieldSurvivesTheRoundTripInItsNamedValue)
     EXPECT_TRUE(sub.GetString("Cmd", text));
     EXPECT_EQ(text, "wc"); // trimmed when set
     EXPECT_TRUE(sub.GetString("Dir", text));
-    EXPECT_EQ(text, a.startFolder);
+    EXPECT_EQ(text, a.m_folder);
     EXPECT_TRUE(sub.GetNumber("UseOutWnd", number));
     EXPECT_EQ(number, 0u);
     EXPECT_TRUE(sub.GetNumber("CloseOnExit", number));
@@ -75,15 +76,15 @@ TEST_F(ToolsSettings, EveryFieldSurvivesTheRoundTripInItsNamedValue)
     ASSERT_TRUE(read.load());
     ASSERT_EQ(read.size(), 2u);
     const CToolsCmd &r = read.commands()[0];
-    EXPECT_EQ(r.menuText, a.menuText);
+    EXPECT_EQ(r.m_menuText, a.m_menuText);
     EXPECT_EQ(r.command(), "wc");
-    EXPECT_EQ(r.arguments, a.arguments);
-    EXPECT_EQ(r.startFolder, a.startFolder);
-    EXPECT_EQ(r.filePattern, a.filePattern);
-    EXPECT_EQ(r.linePattern, a.linePattern);
-    EXPECT_EQ(std::tuple(r.useOutputWindow, r.promptForArgs, r.closeOnExit), std::tuple(false, true, true));
+    EXPECT_EQ(r.m_arguments, a.m_arguments);
+    EXPECT_EQ(r.m_folder, a.m_folder);
+    EXPECT_EQ(r.m_filePattern, a.m_filePattern);
+    EXPECT_EQ(r.m_linePattern, a.m_linePattern);
+    EXPECT_EQ(std::tuple(r.m_useOutputWindow, r.m_promptForArguments, r.m_closeOnExit), std::tuple(false, true, true));
     const CToolsCmd &second = read.commands()[1];
-    EXPECT_EQ(std::tuple(second.useOutputWindow, second.promptForArgs, second.closeOnExit),
+    EXPECT_EQ(std::tuple(second.m_useOutputWindow, second.m_promptForArguments, second.m_closeOnExit),
               std::tuple(true, false, false));
     EXPECT_NE(r.identity(), second.identity());
 }
@@ -118,10 +119,10 @@ TEST_F(ToolsSettings, ReadingStopsAtTheFirstGapAndKeepsDefaultsForMissingValues)
     ASSERT_TRUE(tools.load());
     ASSERT_EQ(tools.size(), 1u);
     const CToolsCmd &t = tools.commands()[0];
-    EXPECT_EQ(t.menuText, "Only a name");
+    EXPECT_EQ(t.m_menuText, "Only a name");
     EXPECT_EQ(t.command(), "");
-    EXPECT_TRUE(t.useOutputWindow);
-    EXPECT_FALSE(t.promptForArgs);
+    EXPECT_TRUE(t.m_useOutputWindow);
+    EXPECT_FALSE(t.m_promptForArguments);
 }
 
 TEST(ToolsList, MenuIdentifiersFollowThePositionWithinTheRange)
@@ -133,7 +134,10 @@ TEST(ToolsList, MenuIdentifiersFollowThePositionWithinTheRange)
     EXPECT_EQ(tools.commandId(2), -1); // beyond the range
     EXPECT_EQ(tools.indexOfCommandId(100), 0);
     EXPECT_EQ(tools.indexOfCommandId(102), -1);
-    EXPECT_EQ(plainMenuText("&Build && run"), "Build  run");
+    // An edited copy stands for the same tool; a new tool is another.
+    const CToolsCmd copy = tools.commands()[1];
+    EXPECT_EQ(tools.indexOf(copy.identity()), 1);
+    EXPECT_EQ(tools.indexOf(CToolsCmd().identity()), -1);
 }
 
 TEST(ToolJobs, JobsStayWithTheirToolsWhenTheListIsReorderedOrCutWhileOneRuns)
@@ -172,4 +176,24 @@ TEST(ToolJobs, JobsStayWithTheirToolsWhenTheListIsReorderedOrCutWhileOneRuns)
     EXPECT_EQ(jobs.find(b), nullptr);
     EXPECT_NE(jobs.find(c), nullptr);
     EXPECT_FALSE(jobs.anyRunning());
+}
+
+TEST(ToolsCheck, BlankEntriesAndMissingCommandsMakeOneQuestion)
+{
+    CToolsCmds tools(kToolsKey, 33123, 33222);
+    tools.commands() = {tool("", "true"), tool("Fine", "sh"), tool("Lost", "no-such-program-here")};
+    const std::vector<std::string> findings = toolsFindings(tools);
+    EXPECT_EQ(findings, (std::vector<std::string>{
+                            "Tools entry 0 is blank and will be removed",
+                            "I cannot find the command \"no-such-program-here\" for the menu entry \"Lost\".",
+                        }));
+    EXPECT_EQ(findingsQuestion({findings[0]}), findings[0] + "\n\nDo you want to change this?");
+    EXPECT_EQ(findingsQuestion({}), "");
+
+    // Eleven findings: nine listed, then "more..." once.
+    std::vector<std::string> eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven.push_back("F" + std::to_string(i));
+    EXPECT_EQ(findingsQuestion(eleven), "The following items look kind of funny...\n\nF0\nF1\nF2\nF3\nF4\nF5\nF6\nF7\nF8"
+                                        "\nmore...\n\nDo you want to change any them?");
 }

@@ -20,6 +20,7 @@
 #include "printing/ui/PrintCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "app/ui/FindInFilesCommand.h"
+#include "app/ui/ToolsCommand.h"
 #include "view/TextView.h"
 
 #include <QApplication>
@@ -173,11 +174,17 @@ void CZephyrumApp::registerCommands()
     }
     r.setHandler(cmd::WindowWindows, [this] { CWindowsDialog::run(*m_docs, m_frame.get()); },
                  [this](CCmdUI &ui) { ui.enable(!m_docs->documents().empty()); });
-    r.setHandler(cmd::ViewCustomise, [this] {
+    const auto customise = [this](bool toolsPage) {
         CCustomiseDialog dialog(*m_frame, m_frame.get());
+        if (m_tools)
+            dialog.addToolsPage(*m_tools);
+        if (toolsPage)
+            dialog.showToolsPage();
         dialog.exec();
         saveFrameState();
-    });
+    };
+    r.setHandler(cmd::ViewCustomise, [customise] { customise(false); });
+    r.setHandler(cmd::ToolsCustomise, [customise] { customise(true); });
     r.setHandler(cmd::ViewKeyboardMap, [this] {
         CKeyboardMapDialog dialog(*m_commands, *m_prompts, m_frame.get());
         dialog.exec();
@@ -211,8 +218,17 @@ void CZephyrumApp::registerCommands()
         }
         return types;
     };
-    new CFindInFilesCommand(*m_frame, r, *m_docs, *m_findSettings, activeView, fileTypes, [this] { onHelpContents(); });
+    auto *findInFiles =
+        new CFindInFilesCommand(*m_frame, r, *m_docs, *m_findSettings, activeView, fileTypes, [this] { onHelpContents(); });
+    m_tools = new CToolsCommand(*m_frame, r, *m_docs, *findInFiles->outputBar(), activeView, [this] {
+        return openProjectPath ? pathBytes(openProjectPath()) : std::string();
+    });
     r.setHandler(cmd::AppAbout, [this] { onAbout(); });
+}
+
+CToolsCommand *CZephyrumApp::tools() const
+{
+    return m_tools.data();
 }
 
 QStringList CZephyrumApp::openFilters(QString &selected) const

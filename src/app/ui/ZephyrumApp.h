@@ -18,6 +18,7 @@
 #include "workspace/WorkspaceContext.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,7 @@ class CShellPrompts;
 class CSingleInstance;
 class CStartupLock;
 class CTextChildFrame;
+class CToolsCommand;
 class CWorkspaceWindows;
 
 class CZephyrumApp : public QObject {
@@ -82,6 +84,8 @@ public:
     CLanguageMgr &languages() const;
     bool firstInstance() const { return m_firstInstance; }
     CRecentFileList *recentFiles() const { return m_recent.get(); }
+    // The user tools (null before the main frame is made).
+    CToolsCommand *tools() const;
     // The extension the Open dialog remembers ("txt" at first).
     const QString &lastOpenExtension() const { return m_lastExtension; }
 
@@ -166,6 +170,7 @@ private:
     std::unique_ptr<CPageSetup> m_pageSetup;
     std::unique_ptr<CAutomationService> m_automation;
     std::unique_ptr<CWorkspaceWindows> m_workspaceWindows;
+    QPointer<CToolsCommand> m_tools; // the main frame's child
     bool m_historyLoaded = false;
     CCommandLineInfo m_cmdInfo;
     QString m_lastExtension = QStringLiteral("txt");
