@@ -48,6 +48,7 @@ enum : int {
     RecentProjectFirst = 32838,
     ProjectCommandFirst = 32947,
     ProjectCommandLast = 33046,
+    ToolsUserTools = 33122, // the Tools menu's placeholder for the user tools
     ToolFirst = 33123,
     ToolLast = 33222,
 
@@ -65,6 +66,7 @@ enum : int {
     ViewEditToolbar = 34012,
     ViewCustomise = 34013,
     ViewKeyboardMap = 34014,
+    ToolsCustomise = 34015,
     WindowWindows = 34020,
     WindowTabsTop = 34021, // the four document-tab positions, in "MTI location" order
     WindowTabsLeft = 34022,

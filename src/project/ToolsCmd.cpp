@@ -3,10 +3,25 @@
 #include "base/Archive.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace zephyrum {
 
 IMPLEMENT_SERIAL(CToolsCmd, CObject, VERSIONABLE_SCHEMA | 5)
+
+namespace {
+
+int nextIdentity()
+{
+    static std::atomic<int> last{0};
+    return ++last;
+}
+
+} // namespace
+
+CToolsCmd::CToolsCmd() : m_identity(nextIdentity())
+{
+}
 
 CToolsCmd::CToolsCmd(std::string menuText, std::string_view command, std::string arguments, std::string folder,
                      std::string filePattern, std::string linePattern)
@@ -15,6 +30,7 @@ CToolsCmd::CToolsCmd(std::string menuText, std::string_view command, std::string
     , m_folder(std::move(folder))
     , m_filePattern(std::move(filePattern))
     , m_linePattern(std::move(linePattern))
+    , m_identity(nextIdentity())
 {
     setCommand(command);
 }

@@ -13,7 +13,9 @@ class CArchive;
 class CToolsCmd : public CObject {
     DECLARE_SERIAL(CToolsCmd)
 public:
-    CToolsCmd() = default;
+    // A new command has an identity of its own; a copy keeps it (an edited copy stands for the
+    // same command and may replace it later).
+    CToolsCmd();
     CToolsCmd(std::string menuText, std::string_view command, std::string arguments, std::string folder,
               std::string filePattern, std::string linePattern);
 
@@ -25,6 +27,10 @@ public:
     const std::string &command() const { return m_command; }
     // The menu text without its access-key marks.
     std::string plainMenuText() const;
+
+    // What running jobs and output panes are keyed by: it survives reordering, and no other
+    // command of this process ever has it (counted from 1). Not part of the comparison.
+    int identity() const { return m_identity; }
 
     bool operator==(const CToolsCmd &other) const;
 
@@ -39,6 +45,7 @@ public:
 
 private:
     std::string m_command;
+    int m_identity;
 };
 
 } // namespace zephyrum

@@ -10,7 +10,8 @@
 
 namespace zephyrum {
 
-// The panes of the Output window, by output kind; a user tool i writes to kOutputTool + i.
+// The panes of the Output window, by output kind; a user tool writes to kOutputTool + its number
+// (the tool's identity, so that its pane stays its own when the tools are reordered).
 inline constexpr int kOutputProject = 0;
 inline constexpr int kOutputFindInFiles = 1;
 inline constexpr int kOutputFtp = 2;

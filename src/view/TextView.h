@@ -133,8 +133,15 @@ public:
     // The document's lines, names and colouring as printing draws them (PagePainter.h).
     PrintSource printSource() const;
 
-    // The context menu (Cut, Copy, Paste, Open header file, Properties).
+    // The context menu (Cut, Copy, Paste, Open header file, Properties, then an "Open" entry for
+    // each file named on the line it was opened on).
     QMenu *contextMenu();
+    // Rebuilds the menu's file entries for the files `line` names (none for -1, a line beyond the
+    // text or a document from an FTP site); call before the menu shows.
+    void prepareContextMenu(int line);
+    // Where the file entries look after the document's folder: the open project's folder (empty
+    // when none). The application sets it.
+    void setProjectFolderLookup(std::function<std::string()> lookup) { m_projectFolder = std::move(lookup); }
 
     // ---- Commands (with their enabling rules) ---------------------------------------------------
     bool canCopy() const; // Cut and Copy
@@ -167,6 +174,8 @@ Q_SIGNALS:
     // "Open header file" and "Properties" from the context menu.
     void openHeaderRequested();
     void propertiesRequested();
+    // A file entry of the context menu was chosen.
+    void openFileRequested(const QString &path);
     void titleChanged();
 
 protected:
@@ -268,6 +277,8 @@ private:
     QPoint m_lastMouse;
     Qt::KeyboardModifiers m_lastMods;
     QMenu *m_menu = nullptr;
+    QList<QAction *> m_fileEntries; // the context menu's "Open" entries and their separator
+    std::function<std::string()> m_projectFolder;
 };
 
 } // namespace zephyrum

@@ -3,6 +3,8 @@
 #include "view/TextView.h"
 
 #include "base/Numbers.h"
+#include "base/FileNames.h"
+#include "editor/IncludeFiles.h"
 #include "editor/CaretMotion.h"
 #include "base/DisplayColumns.h"
 #include "editor/EditCommands.h"
@@ -22,6 +24,8 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMessageBox>
+
+#include <filesystem>
 
 namespace zephyrum {
 
@@ -361,6 +365,33 @@ QMenu *CTextView::contextMenu()
         });
     }
     return m_menu;
+}
+
+void CTextView::prepareContextMenu(int line)
+{
+    QMenu *menu = contextMenu();
+    for (QAction *a : m_fileEntries) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    m_fileEntries.clear();
+    if (!m_doc || m_doc->hasFtpOrigin() || line < 0 || line >= m_doc->lineCount())
+        return;
+    std::string documentFolder;
+    if (const std::string &path = m_doc->pathName(); !path.empty())
+        documentFolder = std::filesystem::path(path).parent_path().string();
+    const std::vector<IncludeEntry> entries = includeEntries(
+        m_doc->lineText(line),
+        IncludeSearch::fromEnvironment(documentFolder, m_projectFolder ? m_projectFolder() : std::string()));
+    if (entries.empty())
+        return;
+    m_fileEntries.append(menu->addSeparator());
+    for (const IncludeEntry &e : entries) {
+        const QString path = QString::fromStdU16String(fileNameToText(e.path));
+        const QString label = QStringLiteral("Open \"%1\"").arg(QString::fromStdString(e.name)).replace(
+            QLatin1Char('&'), QStringLiteral("&&"));
+        m_fileEntries.append(menu->addAction(label, this, [this, path] { Q_EMIT openFileRequested(path); }));
+    }
 }
 
 } // namespace zephyrum

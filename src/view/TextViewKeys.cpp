@@ -135,6 +135,7 @@ void CTextView::handleKey(const CKeyEvent &record)
         break;
     case VK_F10:
         if (shift && !ctrl) {
+            prepareContextMenu(caret().line);
             QMenu *menu = contextMenu();
             menu->popup(viewport()->mapToGlobal(QPoint(5, 5)));
         }

@@ -309,6 +309,11 @@ void CTextView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (m_track == Track::Drag || recording())
         return;
+    // From the keyboard (the menu key) the menu is about the caret's line, else the clicked one.
+    const int line = event->reason() == QContextMenuEvent::Mouse
+                         ? positionAt(viewport()->mapFromGlobal(event->globalPos())).line
+                         : caret().line;
+    prepareContextMenu(line);
     contextMenu()->popup(event->globalPos());
 }
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -479,3 +480,37 @@ TEST(TextView, DrawsAnyBytesWithoutTrouble)
 }
 
 } // namespace
+
+TEST(TextView, ContextMenuOffersTheFilesTheClickedLineNames)
+{
+    ztest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "proj" / "sub.h"); // a folder: never offered
+    const std::string beside = dir.write("util.h", "x");
+    const std::string inProject = dir.write("proj/p.h", "x");
+    ViewFixture f("#include \"util.h\"\n#include <p.h> \"sub.h\" \"gone.h\"\nplain\n");
+    f.doc->setPathName(dir.file("main.c"));
+    f.view->setProjectFolderLookup([&dir] { return (dir.path() / "proj").string(); });
+    QStringList opened;
+    QObject::connect(f.view.get(), &CTextView::openFileRequested, [&opened](const QString &p) { opened.append(p); });
+    auto entries = [&f](int line) {
+        f.view->prepareContextMenu(line);
+        QList<QAction *> out;
+        for (QAction *a : f.view->contextMenu()->actions())
+            if (a->text().startsWith(QStringLiteral("Open \"")))
+                out.append(a);
+        return out;
+    };
+    QList<QAction *> first = entries(0);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0]->text(), QStringLiteral("Open \"util.h\""));
+    first[0]->trigger();
+    QList<QAction *> second = entries(1); // the entries are built afresh each time
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0]->text(), QStringLiteral("Open \"p.h\""));
+    second[0]->trigger();
+    EXPECT_EQ(opened, (QStringList{QString::fromStdString(beside), QString::fromStdString(inProject)}));
+    EXPECT_TRUE(entries(2).isEmpty());
+    EXPECT_TRUE(entries(99).isEmpty());
+    // The menu's own entries stay.
+    EXPECT_EQ(f.view->contextMenu()->actions().first()->text(), QStringLiteral("Cu&t"));
+}

@@ -22,6 +22,7 @@
 #include "app/ui/FindInFilesCommand.h"
 #include "app/ui/FtpCommands.h"
 #include "app/ui/ProjectSession.h"
+#include "app/ui/ToolsCommand.h"
 #include "view/TextView.h"
 
 #include <QApplication>
@@ -175,11 +176,17 @@ void CZephyrumApp::registerCommands()
     }
     r.setHandler(cmd::WindowWindows, [this] { CWindowsDialog::run(*m_docs, m_frame.get()); },
                  [this](CCmdUI &ui) { ui.enable(!m_docs->documents().empty()); });
-    r.setHandler(cmd::ViewCustomise, [this] {
+    const auto customise = [this](bool toolsPage) {
         CCustomiseDialog dialog(*m_frame, m_frame.get());
+        if (m_tools)
+            dialog.addToolsPage(*m_tools);
+        if (toolsPage)
+            dialog.showToolsPage();
         dialog.exec();
         saveFrameState();
-    });
+    };
+    r.setHandler(cmd::ViewCustomise, [customise] { customise(false); });
+    r.setHandler(cmd::ToolsCustomise, [customise] { customise(true); });
     r.setHandler(cmd::ViewKeyboardMap, [this] {
         CKeyboardMapDialog dialog(*m_commands, *m_prompts, m_frame.get());
         dialog.exec();
@@ -231,7 +238,15 @@ void CZephyrumApp::registerCommands()
     };
     m_ftp = new CFtpCommands(*m_frame, *findInFiles->outputBar(), r, *m_docs, *m_prompts, *m_context, ftpFilters);
     m_projectSession = new CProjectSession(*this, *findInFiles);
+    m_tools = new CToolsCommand(*m_frame, r, *m_docs, *findInFiles->outputBar(), activeView, [this] {
+        return openProjectPath ? pathBytes(openProjectPath()) : std::string();
+    });
     r.setHandler(cmd::AppAbout, [this] { onAbout(); });
+}
+
+CToolsCommand *CZephyrumApp::tools() const
+{
+    return m_tools.data();
 }
 
 QStringList CZephyrumApp::openFilters(QString &selected) const

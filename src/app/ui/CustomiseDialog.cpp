@@ -2,6 +2,8 @@
 
 #include "commands/CommandRegistry.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ToolsCommand.h"
+#include "project/ui/ToolsPage.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,6 +36,7 @@ CCustomiseDialog::CCustomiseDialog(CMainFrame &frame, QWidget *parent) : QDialog
     setWindowTitle(QStringLiteral("Customise"));
     setSizeGripEnabled(true);
     auto *tabs = new QTabWidget(this);
+    m_tabs = tabs;
 
     // Toolbars page.
     auto *barsPage = new QWidget(tabs);
@@ -85,7 +88,7 @@ CCustomiseDialog::CCustomiseDialog(CMainFrame &frame, QWidget *parent) : QDialog
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addWidget(close);
-    connect(close, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    connect(close, &QDialogButtonBox::rejected, this, &CCustomiseDialog::closeAccepting);
 
     connect(m_toolbars, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         auto *bar = static_cast<QToolBar *>(item->data(Qt::UserRole).value<QObject *>());
@@ -258,6 +261,33 @@ void CCustomiseDialog::moveButton(int index, int delta)
     m_frame.setToolbarCommands(bar, ids);
     fillButtons();
     m_buttons->setCurrentRow(to);
+}
+
+CToolsPage *CCustomiseDialog::addToolsPage(CToolsCommand &tools)
+{
+    m_tools = &tools;
+    m_toolsPage = new CToolsPage(tools.tools(), tools.defaultFolder(), m_tabs);
+    m_tabs->addTab(m_toolsPage, QStringLiteral("T&ools"));
+    return m_toolsPage;
+}
+
+void CCustomiseDialog::showToolsPage()
+{
+    if (m_toolsPage)
+        m_tabs->setCurrentWidget(m_toolsPage);
+}
+
+void CCustomiseDialog::closeAccepting()
+{
+    if (m_toolsPage && m_toolsPage->isChanged()) {
+        CToolsCmds accepted;
+        if (!m_toolsPage->accept(accepted)) {
+            showToolsPage();
+            return;
+        }
+        m_tools->setTools(accepted);
+    }
+    accept();
 }
 
 } // namespace zephyrum

@@ -1,17 +1,21 @@
 #pragma once
 // "Customise": show or hide the toolbars, create, rename and delete up to ten user toolbars, and
 // add, remove and move the buttons of any toolbar, choosing commands by category. Changes apply to
-// the main frame at once; the frame state is stored when the program closes.
+// the main frame at once; the frame state is stored when the program closes. The Tools page edits
+// the user tools, which change when the dialog is closed.
 #include <QDialog>
 
 class QComboBox;
 class QListWidget;
+class QTabWidget;
 class QToolBar;
 
 namespace zephyrum {
 
 class CMainFrame;
 class CShellPrompts;
+class CToolsCommand;
+class CToolsPage;
 
 class CCustomiseDialog : public QDialog {
     Q_OBJECT
@@ -32,12 +36,22 @@ public:
     QListWidget *buttonList() const { return m_buttons; }
     QComboBox *categoryBox() const { return m_category; }
 
+    // The "Tools" page, editing a copy of the user tools; closing the dialog accepts it (its
+    // checks may keep the dialog open), Escape discards it.
+    CToolsPage *addToolsPage(CToolsCommand &tools);
+    void showToolsPage();
+    // Closing with the Close button: accepts the Tools page first.
+    void closeAccepting();
+
 private:
     void fillToolbars();
     void fillCommands();
     void fillButtons();
 
     CMainFrame &m_frame;
+    QTabWidget *m_tabs;
+    CToolsPage *m_toolsPage = nullptr;
+    CToolsCommand *m_tools = nullptr;
     QListWidget *m_toolbars;
     QComboBox *m_target;
     QComboBox *m_category;

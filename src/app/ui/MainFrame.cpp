@@ -425,6 +425,46 @@ void CMainFrame::rebuildMenus()
     m_windowMenu = menus.value(QStringLiteral("&Window"));
     if (m_windowMenu)
         connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { fillWindowMenu(m_windowMenu); });
+    for (auto &[id, placeholder] : m_placeholders) {
+        placeholder.shown.clear(); // the menus they were in are gone
+        connectPlaceholder(id);
+    }
+}
+
+void CMainFrame::setMenuPlaceholder(int placeholderId, std::function<std::vector<int>()> ids)
+{
+    m_placeholders[placeholderId].ids = std::move(ids);
+    connectPlaceholder(placeholderId);
+}
+
+void CMainFrame::connectPlaceholder(int placeholderId)
+{
+    QAction *placeholder = m_registry.action(placeholderId);
+    if (!placeholder)
+        return;
+    placeholder->setVisible(false);
+    for (QObject *owner : placeholder->associatedObjects()) {
+        if (auto *menu = qobject_cast<QMenu *>(owner))
+            connect(menu, &QMenu::aboutToShow, this, [this, menu, placeholderId] { fillPlaceholder(menu, placeholderId); });
+    }
+}
+
+void CMainFrame::fillPlaceholder(QMenu *menu, int placeholderId)
+{
+    Placeholder &p = m_placeholders[placeholderId];
+    for (QAction *a : p.shown)
+        menu->removeAction(a);
+    p.shown.clear();
+    QAction *placeholder = m_registry.action(placeholderId);
+    placeholder->setVisible(false);
+    for (int id : p.ids ? p.ids() : std::vector<int>()) {
+        QAction *a = m_registry.action(id);
+        if (!a)
+            continue;
+        m_registry.update(id);
+        menu->insertAction(placeholder, a);
+        p.shown.append(a);
+    }
 }
 
 void CMainFrame::fillWindowMenu(QMenu *menu)

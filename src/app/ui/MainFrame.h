@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class QDockWidget;
@@ -107,6 +108,10 @@ public:
 
     // Builds the menu bar from the registry (again, after commands were added).
     void rebuildMenus();
+    // A placeholder command of a menu: whenever that menu opens, the commands `ids` gives at that
+    // moment (the user tools, the project's commands) stand in its place; the placeholder itself
+    // never shows.
+    void setMenuPlaceholder(int placeholderId, std::function<std::vector<int>()> ids);
 
 public Q_SLOTS:
     // A document window opened or closed: the active one may have changed.
@@ -127,6 +132,8 @@ private:
     void createPanes();
     void registerFrameHandlers();
     void fillWindowMenu(QMenu *menu);
+    void connectPlaceholder(int placeholderId);
+    void fillPlaceholder(QMenu *menu, int placeholderId);
     QMenu *menuFor(const QString &path, QHash<QString, QMenu *> &menus);
     void restoreRememberedFocus();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -154,6 +161,11 @@ private:
     QLabel *m_overwrite = nullptr;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
+    struct Placeholder {
+        std::function<std::vector<int>()> ids;
+        QList<QAction *> shown; // the actions standing in its place now
+    };
+    std::map<int, Placeholder> m_placeholders;
     TabSettings m_tabs;
     QString m_projectName;
     FocusPane m_focusPane = FocusPane::None;

@@ -63,6 +63,9 @@ const CommandDef kShellCommands[] = {
     {cmd::ViewCustomise, "ViewCustomise", "&Customise...", "", "Customise the toolbars", "View", "&View", true},
     {cmd::ViewKeyboardMap, "ViewKeyboardMap", "&Keyboard Map...", "", "Show and change the keys of every command", "View", "&View"},
 
+    {cmd::ToolsUserTools, "ToolsUserTools", "User tools", "", "Run a user tool", "", "&Tools"},
+    {cmd::ToolsCustomise, "ToolsCustomise", "&Customise Tools...", "", "Add, change and remove the user tools", "Tools", "&Tools", true},
+
     {cmd::WindowNew, "WindowNew", "&New Window", "", "Open another window for the active document", "Window", "&Window", false, "window-new"},
     {cmd::WindowCascade, "WindowCascade", "&Cascade", "", "Arrange windows so they overlap", "Window", "&Window"},
     {cmd::WindowTileHorz, "WindowTileHorz", "&Tile", "", "Arrange windows as non-overlapping tiles", "Window", "&Window"},

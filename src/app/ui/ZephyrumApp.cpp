@@ -332,6 +332,11 @@ void CZephyrumApp::connectView(CTextChildFrame *frame)
     connect(view, &CTextView::statusMessage, main, &CMainFrame::setMessage);
     connect(view, &CTextView::openHeaderRequested, this, [this] { m_commands->run(cmd::FileOpenAssociated); });
     connect(view, &CTextView::propertiesRequested, this, [this] { m_commands->run(cmd::FileProperties); });
+    connect(view, &CTextView::openFileRequested, this, [this](const QString &path) { openDocumentFile(path); });
+    view->setProjectFolderLookup([this] {
+        const QString project = openProjectPath ? openProjectPath() : QString();
+        return project.isEmpty() ? std::string() : std::filesystem::path(pathBytes(project)).parent_path().string();
+    });
 }
 
 void CZephyrumApp::onPreferencesChanged(HintCode hint)

@@ -50,6 +50,7 @@ class CShellPrompts;
 class CSingleInstance;
 class CStartupLock;
 class CTextChildFrame;
+class CToolsCommand;
 class CWorkspaceWindows;
 class CProjectSession;
 
@@ -106,6 +107,8 @@ public:
     CRecentFileList *recentFiles() const { return m_recent.get(); }
     // The recovery journals of the open documents.
     CRecoveryKeeper *recovery() const { return m_recovery.get(); }
+    // The user tools (null before the main frame is made).
+    CToolsCommand *tools() const;
     // The extension the Open dialog remembers ("txt" at first).
     const QString &lastOpenExtension() const { return m_lastExtension; }
 
@@ -205,6 +208,7 @@ private:
     CFtpCommands *m_ftp = nullptr; // a child of the main frame
     std::unique_ptr<CRecoveryKeeper> m_recovery;
     CProjectSession *m_projectSession = nullptr; // the frame's child
+    QPointer<CToolsCommand> m_tools; // the main frame's child
     bool m_historyLoaded = false;
     CCommandLineInfo m_cmdInfo;
     std::deque<QString> m_queuedOpens;

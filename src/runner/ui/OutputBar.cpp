@@ -39,16 +39,33 @@ COutputPane *COutputBar::pane(int kind) const
     return it == m_tools.end() ? nullptr : it->second;
 }
 
-COutputPane *COutputBar::makeToolPane(int toolIndex, const QString &title)
+COutputPane *COutputBar::makeToolPane(int tool, const QString &title, std::string filePattern, std::string linePattern)
 {
-    COutputPane *&p = m_tools[toolIndex];
+    COutputPane *&p = m_tools[tool];
     if (!p) {
         p = new COutputPane(this);
         addTab(p, title);
         connect(p, &COutputPane::openReference, this, &COutputBar::openReference);
     }
-    p->setPatterns({}, {});
+    p->setPatterns(std::move(filePattern), std::move(linePattern));
     return p;
+}
+
+void COutputBar::setToolTitle(int tool, const QString &title)
+{
+    if (auto it = m_tools.find(tool); it != m_tools.end())
+        setTabText(indexOf(it->second), title);
+}
+
+void COutputBar::removeToolPane(int tool)
+{
+    auto it = m_tools.find(tool);
+    if (it == m_tools.end())
+        return;
+    COutputPane *p = it->second;
+    m_tools.erase(it);
+    removeTab(indexOf(p));
+    p->deleteLater();
 }
 
 void COutputBar::showKind(int kind)

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace zephyrum {
 
@@ -19,10 +20,18 @@ class COutputBar : public QTabWidget {
 public:
     explicit COutputBar(QWidget *parent = nullptr);
 
-    // The pane of an output kind (0 "Project", 1 "Find In Files", 3 + i tool i); null when none.
+    // The pane of an output kind (0 "Project", 1 "Find In Files", 3 + t the pane of tool t); null
+    // when none.
     COutputPane *pane(int kind) const;
-    // Makes the tool's pane and tab when it has none, and empties it.
-    COutputPane *makeToolPane(int toolIndex, const QString &title);
+    // Makes the tool's pane and tab (titled `title`) when it has none, empties it and gives it the
+    // tool's patterns for reading references out of its lines (empty: none). `tool` is whatever
+    // number the caller keeps its tools apart by.
+    COutputPane *makeToolPane(int tool, const QString &title, std::string filePattern = {},
+                              std::string linePattern = {});
+    // A tool renamed: its tab follows (when it has one).
+    void setToolTitle(int tool, const QString &title);
+    // A tool gone: its pane and tab go too.
+    void removeToolPane(int tool);
     // Activates the tab of the kind (-1: none).
     void showKind(int kind);
     // Puts the FTP transfer list into the "FTP" tab (the bar takes it over).

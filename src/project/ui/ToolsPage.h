@@ -1,0 +1,63 @@
+#pragma once
+// The "Tools" page of the Customise dialog: edits a copy of the user tools. Accepting it checks the
+// entries and, unless the user wants to fix them, hands back the new list.
+#include "project/ToolsCmds.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace zephyrum {
+
+class CToolsPage : public QWidget {
+    Q_OBJECT
+public:
+    // `folder`: where relative commands are looked for when a tool has no start folder.
+    CToolsPage(const CToolsCmds &tools, std::string folder, QWidget *parent = nullptr);
+
+    // The edited copy, in list order.
+    const CToolsCmds &tools() const { return m_tools; }
+    // Whether anything was edited since the page was made.
+    bool isChanged() const { return m_changed; }
+
+    // The entry operations behind the buttons (on the selected entry).
+    void addEntry();
+    void removeEntry();
+    void moveEntry(int delta);
+
+    // Checks every entry; when there are findings the user is asked, and true from askToChange
+    // keeps the page (returns false). Otherwise `out` gets the entries with the list's texts as
+    // menu texts, blank ones dropped, and true is returned.
+    bool accept(CToolsCmds &out);
+    // The question (true: the user wants to change something); a message box by default.
+    std::function<bool(const QString &question)> askToChange;
+
+    QListWidget *list() const { return m_list; }
+    QLineEdit *commandBox() const { return m_command; }
+    QLineEdit *argumentsBox() const { return m_arguments; }
+    QCheckBox *useOutputBox() const { return m_useOutput; }
+    QCheckBox *closeOnExitBox() const { return m_closeOnExit; }
+
+private:
+    CToolsCmd *current();
+    void showEntry();
+    void storeEntry();
+    void updateStates();
+    void changed() { m_changed = true; }
+
+    CToolsCmds m_tools;
+    std::string m_folder;
+    QListWidget *m_list;
+    QLineEdit *m_command, *m_arguments, *m_directory, *m_filePattern, *m_linePattern;
+    QCheckBox *m_useOutput, *m_prompt, *m_closeOnExit;
+    QPushButton *m_remove, *m_up, *m_down;
+    bool m_showing = false;
+    bool m_changed = false;
+};
+
+} // namespace zephyrum
