@@ -10,9 +10,6 @@
 
 namespace zephyrum {
 
-namespace {
-
-// The text as one single-quoted shell word.
 std::string shellQuoted(const std::string &text)
 {
     std::string out = "'";
@@ -24,6 +21,8 @@ std::string shellQuoted(const std::string &text)
     }
     return out + "'";
 }
+
+namespace {
 
 // The user's terminal emulator: $TERMINAL, else the system's choice, else xterm.
 std::string terminalProgram()

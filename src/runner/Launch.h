@@ -28,6 +28,9 @@ LaunchPlan planLaunch(const std::string &command, bool useOutputWindow, const st
 // could be started).
 int startUncaptured(const LaunchPlan &plan, const std::string &args, const std::string &folder, bool keepOpen);
 
+// The text as one single-quoted shell word.
+std::string shellQuoted(const std::string &text);
+
 // The message for a failed launch of the menu item `menuText` ("&" already removed).
 std::string launchProblemText(int code, const std::string &menuText, const std::string &command,
                               const std::string &program);

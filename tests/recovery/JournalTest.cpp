@@ -60,8 +60,9 @@ TEST_F(Journals, EveryEditOperationRoundTrips)
         std::mt19937 rng(untitled ? 20261213 : 20261214);
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
         CTextDoc doc;
-        if (!untitled)
+        if (!untitled) {
             ASSERT_TRUE(doc.openDocument(m_dir.write("file.txt", original), m_ui));
+        }
         CDocumentJournal journal(doc, m_writer);
         auto randomPos = [&]() {
             if (doc.lineCount() == 0)
@@ -118,8 +119,9 @@ TEST_F(Journals, EveryEditOperationRoundTrips)
             }
             }
             doc.closeEdit();
-            if (step % 50 == 49)
+            if (step % 50 == 49) {
                 ASSERT_EQ(rebuilt(readBack(journal)), bytesOf(doc)) << "untitled " << untitled << ", step " << step;
+            }
         }
         // A paste larger than the journal allows before a snapshot, then more typing.
         CTextPos end = doc.lines().endPos();
@@ -194,8 +196,9 @@ TEST_F(Journals, AFlippedBitYieldsAPrefixOrNothing)
                 continue;
             ASSERT_LT(journal.edits.size(), s.states.size());
             std::string bytes, notes;
-            if (rebuildBytes(journal, bytes, reason, notes))
+            if (rebuildBytes(journal, bytes, reason, notes)) {
                 EXPECT_EQ(bytes, s.states[journal.edits.size()]) << "bit " << bit << " of byte " << at;
+            }
         }
     }
 }

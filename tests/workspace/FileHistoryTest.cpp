@@ -148,7 +148,7 @@ TEST_F(FileHistoryTest, RememberingKeepsOneRecordAtTheHeadWithTheDocumentsSettin
     EXPECT_EQ(r.bookmarks, "1");
     EXPECT_FALSE(r.isFtp());
 
-    doc.setText("/x.c", CDocumentOrigin{site, "h", "/x.c"}, "text");
+    doc.setText("/x.c", CDocumentOrigin{site, "h", "/x.c", {}}, "text");
     doc.setFtpName("/pub/x.c");
     h.remember(doc);
     EXPECT_EQ(h.records()[0].path, "//h/pub/x.c");

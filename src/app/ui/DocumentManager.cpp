@@ -138,7 +138,7 @@ CTextDoc *CDocumentManager::openFtpDocument(const CFtpProfile &site, const std::
     entry->doc->setText(remotePath, std::move(origin), bytes);
     entry->doc->setFtpName(remotePath);
     CTextDoc *doc = entry->doc.get();
-    m_entries.push_back(std::move(entry));
+    addEntry(std::move(entry));
     createFrame(*doc);
     Q_EMIT documentOpened(doc, QString::fromStdString(doc->pathName()));
     return doc;

@@ -50,18 +50,6 @@ std::string workspacesKey()
     return std::string(RegistryBase) + "\\Workspaces";
 }
 
-std::string shellQuote(const std::string &word)
-{
-    std::string out = "'";
-    for (char c : word) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
 // The dynamic entries need names and labels that outlive the registry.
 std::vector<CommandDef> dynamicDefs()
 {
@@ -365,7 +353,7 @@ void CProjectSession::runCommand(int index)
     COutputPane *pane = m_bar->pane(kOutputProject);
     m_job.setQueue(m_bar->makeQueue(kOutputProject));
     pane->setPatterns(cmd.m_filePattern, cmd.m_linePattern);
-    m_job.commandLine = shellQuote(plan.program) + (arguments.empty() ? "" : " " + arguments);
+    m_job.commandLine = shellQuoted(plan.program) + (arguments.empty() ? "" : " " + arguments);
     m_job.startFolder = folder;
     m_app.mainFrame()->showPane(m_app.mainFrame()->outputPane(), true);
     m_bar->showKind(kOutputProject);

@@ -32,10 +32,7 @@ std::string shellWord(const std::string &command, const std::string &program)
 {
     if (command.find_first_of(" \t'\"\\$`") == std::string::npos)
         return command;
-    std::string out = "'";
-    for (char c : program)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+    return shellQuoted(program);
 }
 
 } // namespace
