@@ -40,9 +40,13 @@ std::optional<std::uint64_t> startTimeOf(std::int64_t pid)
         return std::nullopt;
     std::istringstream fields(stat.substr(close + 2));
     std::string field;
-    for (int i = 3; i <= 22; ++i)
+    for (int i = 3; i <= 22; ++i) {
         if (!(fields >> field))
             return std::nullopt;
+        // A killed editor stays a zombie until its parent reaps it: it is gone all the same.
+        if (i == 3 && (field == "Z" || field == "X"))
+            return std::nullopt;
+    }
     return std::strtoull(field.c_str(), nullptr, 10);
 }
 

@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <random>
 
 using namespace zephyrum;
@@ -297,6 +301,39 @@ TEST_F(Journals, AFolderThatCannotBeWrittenIsSaidOnce)
     EXPECT_TRUE(writer.takeFailure().empty()) << "said once";
     doc.insertChar('c', 0, 2); // the editor keeps working
     EXPECT_EQ(doc.lineText(0), "abc");
+}
+
+// An editor killed a moment ago may still be a zombie its parent has not reaped: it is gone.
+TEST_F(Journals, AZombieEditorCountsAsGone)
+{
+    int hold[2];
+    ASSERT_EQ(pipe(hold), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(hold[1]); // so that the parent closing its end is an end of file here
+        char c;
+        (void)!read(hold[0], &c, 1);
+        _exit(0);
+    }
+    close(hold[0]);
+    // The child's start time, from the same field the editor reads, while it still runs.
+    std::ifstream in("/proc/" + std::to_string(child) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        fields >> field;
+    CProcessIdentity zombie = CProcessIdentity::self();
+    zombie.pid = child;
+    zombie.start = std::strtoull(field.c_str(), nullptr, 10);
+    EXPECT_TRUE(zombie.isRunning());
+    close(hold[1]);
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0); // exited, not reaped
+    EXPECT_FALSE(zombie.isRunning());
+    waitpid(child, nullptr, 0);
 }
 
 // Journals of a running editor are never touched; those of an editor that is gone are adopted.
