@@ -1,5 +1,7 @@
 #include "project/ui/ProjectDlg.h"
 
+#include "project/ui/CommandFields.h"
+
 #include "base/Numbers.h"
 #include "project/ui/PlaceholderMenu.h"
 #include "runner/ProgramSearch.h"
@@ -173,6 +175,11 @@ CProjectDlg::CProjectDlg(const CProjectCmds &commands, std::string folder, QWidg
     showEntry(m_list->currentRow());
 }
 
+CCommandFields CProjectDlg::fields() const
+{
+    return {m_command, m_arguments, m_directory, m_filePattern, m_linePattern, m_useOutput, m_prompt, m_closeOnExit};
+}
+
 CProjectCmd *CProjectDlg::current()
 {
     const int row = m_list->currentRow();
@@ -184,14 +191,7 @@ void CProjectDlg::showEntry(int)
 {
     const CProjectCmd *cmd = current();
     m_showing = true;
-    m_command->setText(cmd ? text(cmd->command()) : QString());
-    m_arguments->setText(cmd ? text(cmd->m_arguments) : QString());
-    m_directory->setText(cmd ? text(cmd->m_folder) : QString());
-    m_filePattern->setText(cmd ? text(cmd->m_filePattern) : QString());
-    m_linePattern->setText(cmd ? text(cmd->m_linePattern) : QString());
-    m_useOutput->setChecked(cmd && cmd->m_useOutputWindow);
-    m_prompt->setChecked(cmd && cmd->m_promptForArguments);
-    m_closeOnExit->setChecked(cmd && cmd->m_closeOnExit);
+    fields().show(cmd);
     m_showing = false;
     updateStates();
 }
@@ -201,14 +201,7 @@ void CProjectDlg::storeEntry()
     CProjectCmd *cmd = current();
     if (m_showing || !cmd)
         return;
-    cmd->setCommand(bytes(m_command->text()));
-    cmd->m_arguments = bytes(m_arguments->text());
-    cmd->m_folder = bytes(m_directory->text());
-    cmd->m_filePattern = bytes(m_filePattern->text());
-    cmd->m_linePattern = bytes(m_linePattern->text());
-    cmd->m_useOutputWindow = m_useOutput->isChecked();
-    cmd->m_promptForArguments = m_prompt->isChecked();
-    cmd->m_closeOnExit = m_closeOnExit->isChecked();
+    fields().store(*cmd);
 }
 
 void CProjectDlg::updateStates()

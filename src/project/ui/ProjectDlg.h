@@ -15,6 +15,8 @@ class QToolButton;
 
 namespace zephyrum {
 
+struct CCommandFields;
+
 class CProjectDlg : public QDialog {
     Q_OBJECT
 public:
@@ -42,6 +44,7 @@ private:
     CProjectCmds m_cmds;
     std::string m_folder;
     QListWidget *m_list;
+    CCommandFields fields() const;
     QLineEdit *m_command, *m_arguments, *m_directory, *m_filePattern, *m_linePattern;
     QCheckBox *m_useOutput, *m_prompt, *m_closeOnExit;
     QPushButton *m_remove, *m_up, *m_down;

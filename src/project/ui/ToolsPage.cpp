@@ -1,5 +1,7 @@
 #include "project/ui/ToolsPage.h"
 
+#include "project/ui/CommandFields.h"
+
 #include "project/ToolsCheck.h"
 #include "project/ui/PlaceholderMenu.h"
 #include "runner/ProgramSearch.h"
@@ -171,18 +173,16 @@ void CToolsPage::moveEntry(int delta)
     changed();
 }
 
+CCommandFields CToolsPage::fields() const
+{
+    return {m_command, m_arguments, m_directory, m_filePattern, m_linePattern, m_useOutput, m_prompt, m_closeOnExit};
+}
+
 void CToolsPage::showEntry()
 {
     const CToolsCmd *tool = current();
     m_showing = true;
-    m_command->setText(tool ? qs(tool->command()) : QString());
-    m_arguments->setText(tool ? qs(tool->m_arguments) : QString());
-    m_directory->setText(tool ? qs(tool->m_folder) : QString());
-    m_filePattern->setText(tool ? qs(tool->m_filePattern) : QString());
-    m_linePattern->setText(tool ? qs(tool->m_linePattern) : QString());
-    m_useOutput->setChecked(tool && tool->m_useOutputWindow);
-    m_prompt->setChecked(tool && tool->m_promptForArguments);
-    m_closeOnExit->setChecked(tool && tool->m_closeOnExit);
+    fields().show(tool);
     m_showing = false;
     updateStates();
 }
@@ -191,14 +191,7 @@ void CToolsPage::storeEntry()
 {
     CToolsCmd *tool = current();
     if (!m_showing && tool) {
-        tool->setCommand(m_command->text().toStdString());
-        tool->m_arguments = m_arguments->text().toStdString();
-        tool->m_folder = m_directory->text().toStdString();
-        tool->m_filePattern = m_filePattern->text().toStdString();
-        tool->m_linePattern = m_linePattern->text().toStdString();
-        tool->m_useOutputWindow = m_useOutput->isChecked();
-        tool->m_promptForArguments = m_prompt->isChecked();
-        tool->m_closeOnExit = m_closeOnExit->isChecked();
+        fields().store(*tool);
         changed();
     }
     updateStates();

@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace zephyrum {
 
+struct CCommandFields;
+
 class CToolsPage : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +55,7 @@ private:
     CToolsCmds m_tools;
     std::string m_folder;
     QListWidget *m_list;
+    CCommandFields fields() const;
     QLineEdit *m_command, *m_arguments, *m_directory, *m_filePattern, *m_linePattern;
     QCheckBox *m_useOutput, *m_prompt, *m_closeOnExit;
     QPushButton *m_remove, *m_up, *m_down;
