@@ -248,8 +248,8 @@ bool CLineStateCache::CatchUp(int upTo, std::size_t bytes)
 
 CLineState CLineStateCache::guessBefore(int n, int pageTop)
 {
-    if (m_guessFrom < 0 || n < m_guessFrom ||
-        n > m_guessFrom + static_cast<int>(m_guess.size()) + kGuessGap || m_guess.size() >= kMaxGuesses) {
+    if (m_guessFrom < 0 || n < m_guessFrom || n > m_guessFrom + static_cast<int>(m_guess.size()) + kGuessGap ||
+        m_guess.size() >= kMaxGuesses) {
         m_guessFrom = pageTop >= 0 && pageTop <= n && n - pageTop <= kGuessGap ? pageTop : n;
         m_guess.clear();
     }
@@ -294,8 +294,8 @@ bool CLineStateCache::LexLineForView(int n, std::vector<CColourRun> &runs, int p
     return false;
 }
 
-bool CLineStateCache::LexLineRunsForView(int n, std::size_t from, std::size_t to,
-                                         std::vector<CColourRun> &runs, int pageTop)
+bool CLineStateCache::LexLineRunsForView(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs,
+                                         int pageTop)
 {
     if (StateKnownBefore(n)) {
         LexLineRuns(n, from, to, runs);
@@ -373,8 +373,7 @@ CLineStateCache::Repaint CLineStateCache::OnChange(LineChange change, int line, 
         // character is typed after it.
         if (m_language && c < static_cast<int>(text.size()) &&
             static_cast<unsigned char>(text[static_cast<std::size_t>(c)]) == m_language->FunctionChar()) {
-            while (c > 0 &&
-                   syntaxtext::IsBlank(static_cast<unsigned char>(text[static_cast<std::size_t>(c) - 1])))
+            while (c > 0 && syntaxtext::IsBlank(static_cast<unsigned char>(text[static_cast<std::size_t>(c) - 1])))
                 --c;
         }
         while (c > 0 && inWord(text[static_cast<std::size_t>(c) - 1]))

@@ -51,8 +51,9 @@ public:
     void LexLineRuns(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs);
     // After an edit at line L: lexes lines L, L + 1, ... up to the last visible line and stops at
     // the first whose end state is unchanged (among the lines whose old state was kept: those
-    // drawn or edited last, and every kCheckpointLines-th line), or once about 64 KB were lexed (the lines
-    // below are then caught up like lines never lexed; none at all when the state before L is not known yet).
+    // drawn or edited last, and every kCheckpointLines-th line), or once about 64 KB were lexed
+    // (the lines below are then caught up like lines never lexed; none at all when the state
+    // before L is not known yet).
     // Returns the last line that needs repainting (lines after L up to it); L - 1 when there is no
     // language.
     int Recolour(int line, int lastVisible);
@@ -60,10 +61,10 @@ public:
     // What a view repaints after a change.
     struct Repaint {
         bool wholeView = false;
-        int line = -1; // the edited line, repainted from `fromColumn`...
+        int line = -1;       // the edited line, repainted from `fromColumn`...
         int fromColumn = 0;
-        int lastLine = -1;  // ...and the lines after it up to this one
-        bool toEnd = false; // everything below `line` as well
+        int lastLine = -1;   // ...and the lines after it up to this one
+        bool toEnd = false;  // everything below `line` as well
     };
     // Drops the states the change at (line, col) made invalid; a change within a line is
     // re-coloured at once, down to lastVisible at most.
@@ -138,8 +139,8 @@ private:
     // The end states of lines m_windowFrom, m_windowFrom + 1, ... (none when m_windowFrom is -1).
     int m_windowFrom = -1;
     std::vector<CLineState> m_window;
-    // The furthest line down lexed so far and its end state, so that lexing on below it needs no lexing
-    // again (-1 when none or no longer known).
+    // The furthest line down lexed so far and its end state, from which lexing goes on (-1 when
+    // none, or no longer known).
     int m_lastLine = -1;
     CLineState m_lastEnd;
     std::uint64_t m_lexCount = 0;
