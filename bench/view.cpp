@@ -157,16 +157,25 @@ void typeAndTakeBack(benchmark::State &state, CTextView *view)
         sendKey(view, Qt::Key_Backspace);
 }
 
-void typeAt(benchmark::State &state, bool bottom)
+// Typing once the colours of the page are known (the idle-time catching up above it is done), or
+// while they are still being caught up: then a key may wait for a slice of catching up to end.
+void typeAt(benchmark::State &state, bool bottom, bool catchingUp = false)
 {
     BigView &big = hugeView();
-    const int line = bottom ? big.doc->lineCount() - 2 : 1;
+    // Lines of the same text at both ends (the generated file repeats every 8 lines), so that the
+    // two differ only in where they are: a line next to a bracket would repaint its mate's too.
+    const int line = bottom ? (big.doc->lineCount() - 1) / 8 * 8 - 7 : 1;
+    if (catchingUp)
+        big.doc->lineStates().InvalidateFrom(0);
     big.view->placeCaret({line, 0});
+    while (!catchingUp && !big.doc->lineStates().StateKnownBefore(line))
+        QApplication::processEvents();
     typeAndTakeBack(state, big.view.get());
 }
 
 void BM_TypeAtTop(benchmark::State &state) { typeAt(state, false); }
 void BM_TypeAtBottom(benchmark::State &state) { typeAt(state, true); }
+void BM_TypeAtBottomCatchingUp(benchmark::State &state) { typeAt(state, true, true); }
 
 void BM_PageDown(benchmark::State &state)
 {
@@ -336,6 +345,7 @@ void BM_Load100MB(benchmark::State &state)
 
 BENCHMARK(BM_TypeAtTop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_TypeAtBottom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_TypeAtBottomCatchingUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_CtrlEndUnlexed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(2000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);

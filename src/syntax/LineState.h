@@ -1,7 +1,7 @@
 #pragma once
-// The colouring lexer's state at a line boundary, kept for every line in the document's cache. It
-// is a small value: the tag name is interned, so a line pays 16 bytes for its state whatever the
-// name.
+// The colouring lexer's state at a line boundary, kept for every 64th line (and the lines drawn
+// last) in the document's cache. It is a small value: the tag name is interned, so a kept state
+// costs 16 bytes whatever the name.
 #include <cstdint>
 #include <string_view>
 
@@ -36,6 +36,6 @@ private:
     std::uint32_t m_tagNameId = 0; // index into a process-wide table of names; 0 is ""
 };
 
-static_assert(sizeof(CLineState) <= 16, "a line state must stay compact: one is kept per line");
+static_assert(sizeof(CLineState) <= 16, "a line state must stay compact: many are kept");
 
 } // namespace zephyrum

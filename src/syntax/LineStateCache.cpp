@@ -28,14 +28,94 @@ constexpr std::size_t kRecolourBytes = 64 * 1024;
 void CLineStateCache::SetLanguage(const CLanguage *language)
 {
     m_language = language;
-    m_valid = -1;
+    setValid(-1);
     m_marked.clear();
     forgetGuessesFrom(0);
 }
 
 void CLineStateCache::InvalidateFrom(int line)
 {
-    m_valid = std::max(std::min(m_valid, line - 1), -1);
+    setValid(std::max(std::min(m_valid, line - 1), -1));
+}
+
+void CLineStateCache::setValid(int line)
+{
+    m_valid = line;
+    const auto checkpoints = static_cast<std::size_t>((line + 1) / kCheckpointLines);
+    if (m_checkpoints.size() > checkpoints)
+        m_checkpoints.resize(checkpoints);
+    if (line < m_windowFrom) {
+        m_windowFrom = -1;
+        m_window.clear();
+    } else if (m_windowFrom >= 0 && m_window.size() > static_cast<std::size_t>(line - m_windowFrom) + 1) {
+        m_window.resize(static_cast<std::size_t>(line - m_windowFrom) + 1);
+    }
+    if (m_lastLine > line)
+        m_lastLine = -1;
+}
+
+const CLineState *CLineStateCache::keptEnd(int n) const
+{
+    if (n == m_lastLine)
+        return &m_lastEnd;
+    if (m_windowFrom >= 0 && n >= m_windowFrom &&
+        static_cast<std::size_t>(n - m_windowFrom) < m_window.size())
+        return &m_window[static_cast<std::size_t>(n - m_windowFrom)];
+    if (((n + 1) & (kCheckpointLines - 1)) == 0) {
+        const auto k = static_cast<std::size_t>((n + 1) / kCheckpointLines) - 1;
+        if (k < m_checkpoints.size())
+            return &m_checkpoints[k];
+    }
+    return nullptr;
+}
+
+CLineState CLineStateCache::knownEnd(int n)
+{
+    if (const CLineState *kept = keptEnd(n))
+        return *kept;
+    // The nearest kept state above: the checkpoint, the window or the line lexed last.
+    int from = (n + 1) / kCheckpointLines * kCheckpointLines - 1;
+    CLineState state;
+    if (from >= 0 && static_cast<std::size_t>((from + 1) / kCheckpointLines) <= m_checkpoints.size())
+        state = m_checkpoints[static_cast<std::size_t>((from + 1) / kCheckpointLines) - 1];
+    else
+        from = -1;
+    if (m_windowFrom >= 0 && m_windowFrom <= n && !m_window.empty()) {
+        const int windowLast = std::min(n, m_windowFrom + static_cast<int>(m_window.size()) - 1);
+        if (windowLast > from) {
+            from = windowLast;
+            state = m_window[static_cast<std::size_t>(from - m_windowFrom)];
+        }
+    }
+    if (m_lastLine > from && m_lastLine <= n) {
+        from = m_lastLine;
+        state = m_lastEnd;
+    }
+    // The lines lexed again are kept: they are the lines above the page being drawn.
+    for (int k = from + 1; k <= n; ++k) {
+        state = Lex(k, state, nullptr);
+        keepInWindow(k, state);
+    }
+    return state;
+}
+
+void CLineStateCache::keepInWindow(int n, const CLineState &end)
+{
+    const int windowEnd = m_windowFrom + static_cast<int>(m_window.size());
+    if (m_windowFrom < 0 || n < m_windowFrom || n > windowEnd) {
+        m_windowFrom = n;
+        m_window.assign(1, end);
+    } else if (n < windowEnd) {
+        m_window[static_cast<std::size_t>(n - m_windowFrom)] = end;
+    } else {
+        if (m_window.size() >= kWindowLines) {
+            // Keep the later half: it holds the page being drawn.
+            const std::size_t drop = m_window.size() / 2;
+            m_window.erase(m_window.begin(), m_window.begin() + static_cast<std::ptrdiff_t>(drop));
+            m_windowFrom += static_cast<int>(drop);
+        }
+        m_window.push_back(end);
+    }
 }
 
 void CLineStateCache::forgetMarksFrom(int line)
@@ -86,31 +166,40 @@ CLineState CLineStateCache::Lex(int n, const CLineState &before, std::vector<CCo
         end = lexer::LexWith(text, before, *m_language, runs, {},
                              {resume ? &from : nullptr, &line.marks, &line.kind});
     }
-    if (m_end.size() <= static_cast<std::size_t>(n))
-        m_end.resize(std::max<std::size_t>(static_cast<std::size_t>(n) + 1,
-                                           static_cast<std::size_t>(std::max(m_lineCount(), 0))));
-    m_end[static_cast<std::size_t>(n)] = end;
+    if (((n + 1) & (kCheckpointLines - 1)) == 0) {
+        const auto k = static_cast<std::size_t>((n + 1) / kCheckpointLines) - 1;
+        if (k < m_checkpoints.size())
+            m_checkpoints[k] = end;
+        else if (k == m_checkpoints.size())
+            m_checkpoints.push_back(end);
+    }
+    if (n >= m_lastLine) {
+        m_lastLine = n;
+        m_lastEnd = end;
+    }
     return end;
 }
 
 CLineState CLineStateCache::StateBefore(int n)
 {
+    n = std::min(n, m_lineCount());
     if (n <= 0)
         return CLineState();
-    n = std::min(n, m_lineCount());
+    if (n - 1 <= m_valid)
+        return knownEnd(n - 1);
+    CLineState state = m_valid < 0 ? CLineState() : knownEnd(m_valid);
     while (m_valid < n - 1) {
-        int next = m_valid + 1;
-        CLineState before = next == 0 ? CLineState() : m_end[static_cast<std::size_t>(next - 1)];
-        Lex(next, before, nullptr);
-        m_valid = next;
+        state = Lex(m_valid + 1, state, nullptr);
+        ++m_valid;
     }
-    return n <= 0 ? CLineState() : m_end[static_cast<std::size_t>(n - 1)];
+    return state;
 }
 
 CLineState CLineStateCache::LexLine(int n, std::vector<CColourRun> *runs)
 {
     CLineState before = StateBefore(n);
     CLineState end = Lex(n, before, runs);
+    keepInWindow(n, end);
     m_valid = std::max(m_valid, n);
     return end;
 }
@@ -144,12 +233,14 @@ bool CLineStateCache::StateKnownBefore(int n) const
 bool CLineStateCache::CatchUp(int upTo, std::size_t bytes)
 {
     upTo = std::min(upTo, m_lineCount());
+    if (m_valid >= upTo - 1)
+        return true;
+    CLineState state = m_valid < 0 ? CLineState() : knownEnd(m_valid);
     std::size_t done = 0;
     while (m_valid < upTo - 1 && done < bytes) {
         const int next = m_valid + 1;
-        const CLineState before = next == 0 ? CLineState() : m_end[static_cast<std::size_t>(next - 1)];
         done += m_lineText(next).size() + 1;
-        Lex(next, before, nullptr);
+        state = Lex(next, state, nullptr);
         m_valid = next;
     }
     return m_valid >= upTo - 1;
@@ -232,26 +323,30 @@ int CLineStateCache::Recolour(int line, int lastVisible)
         // nothing above it is lexed now.
         return last;
     }
+    // The old states stay kept while the lines are lexed again, to be compared with the new ones;
+    // those below the last line lexed are dropped at the end unless one was found unchanged.
     const int oldValid = m_valid;
-    m_valid = std::min(m_valid, line - 1);
     CLineState before = StateBefore(line);
     std::size_t lexed = 0;
     for (int n = line; n <= last; ++n) {
         if (lexed >= kRecolourBytes) {
             // A view far below: its lines are drawn provisionally and caught up on idle time.
+            setValid(n - 1);
             return last;
         }
         lexed += m_lineText(n).size() + 1;
-        const bool known = n <= oldValid;
-        const CLineState remembered = known ? m_end[static_cast<std::size_t>(n)] : CLineState();
+        const CLineState *kept = n <= oldValid ? keptEnd(n) : nullptr;
+        const bool known = kept != nullptr;
+        const CLineState remembered = known ? *kept : CLineState();
         before = Lex(n, before, nullptr);
-        m_valid = n;
+        keepInWindow(n, before);
         if (known && before == remembered) {
             // The lines below continue from the same state as before: what was valid stays valid.
             m_valid = std::max(oldValid, n);
             return n;
         }
     }
+    setValid(last);
     return last;
 }
 
@@ -263,7 +358,7 @@ CLineStateCache::Repaint CLineStateCache::OnChange(LineChange change, int line, 
     case LineChange::WithinLine: {
         if (line < 0 || line >= count) {
             r.wholeView = true;
-            m_valid = -1;
+            setValid(-1);
             m_marked.clear();
             forgetGuessesFrom(0);
             break;
@@ -310,7 +405,7 @@ CLineStateCache::Repaint CLineStateCache::OnChange(LineChange change, int line, 
         break;
     case LineChange::Everything:
         r.wholeView = true;
-        m_valid = -1;
+        setValid(-1);
         m_marked.clear();
         forgetGuessesFrom(0);
         break;

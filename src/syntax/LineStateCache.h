@@ -1,9 +1,13 @@
 #pragma once
-// A document's cache of lexer end states, one per line, with the index of the last line whose
-// stored state is valid; all views of the document share it. Lines are lexed lazily: drawing line
-// n costs only the lines since the last valid one, and after an edit re-colouring stops at the
-// first line whose end state did not change and never goes past the last visible line. Knows no
-// toolkit: the document tells it about each change and the views ask it what to repaint.
+// A document's cache of lexer end states, with the index of the last line whose state is known;
+// all views of the document share it. It is sparse, so that a file of tens of millions of lines
+// does not pay 16 bytes a line: it keeps the end state of every kCheckpointLines-th line, and a
+// small window of the end states of the lines drawn or edited last; the state of any other known
+// line is lexed again from the nearest of those (fewer than kCheckpointLines lines). Lines are
+// lexed lazily: drawing line n costs only the lines since the last known one, and after an edit
+// re-colouring stops at the first kept line whose end state did not change and never goes past the
+// last visible line. Knows no toolkit: the document tells it about each change and the views ask
+// it what to repaint.
 #include "syntax/Lexer.h"
 #include "syntax/LexerStates.h"
 
@@ -46,8 +50,10 @@ public:
     // The runs of bytes [from, to) of line n only (for drawing part of a long line).
     void LexLineRuns(int n, std::size_t from, std::size_t to, std::vector<CColourRun> &runs);
     // After an edit at line L: lexes lines L, L + 1, ... up to the last visible line and stops at
-    // the first whose end state is unchanged, or once about 64 KB were lexed (the lines below are
-    // then caught up like lines never lexed; none at all when the state before L is not known yet).
+    // the first whose end state is unchanged (among the lines whose old state was kept: those
+    // drawn or edited last, and every kCheckpointLines-th line), or once about 64 KB were lexed
+    // (the lines below are then caught up like lines never lexed; none at all when the state
+    // before L is not known yet).
     // Returns the last line that needs repainting (lines after L up to it); L - 1 when there is no
     // language.
     int Recolour(int line, int lastVisible);
@@ -89,12 +95,27 @@ public:
     // Lines at least this long keep lexer marks, so that lexing one after an edit near its end,
     // or drawing its end, starts from a mark a few kilobytes back instead of its start.
     static constexpr std::size_t kMarkedLine = 64 * 1024;
+    // One end state in this many lines is kept up to the last known line (a power of two).
+    static constexpr int kCheckpointLines = 64;
+    // The most end states the window of recently drawn or edited lines keeps.
+    static constexpr std::size_t kWindowLines = 4096;
+
     // Marks this close before an edit are dropped with those after it: a token's colour may
     // depend on a few bytes after it (a function name's bracket after blanks, a number pattern).
     static constexpr std::size_t kMarkMargin = 4096;
 
 private:
+    // Lexes line n from `before`; keeps its end state when it is a checkpoint line or the furthest
+    // line down lexed so far.
     CLineState Lex(int n, const CLineState &before, std::vector<CColourRun> *runs);
+    // The kept end state of line n, if any (valid for lines up to m_valid).
+    const CLineState *keptEnd(int n) const;
+    // The end state of a known line n (n <= m_valid), lexed again from the nearest kept one.
+    CLineState knownEnd(int n);
+    // Keeps line n's end state in the window of recently drawn lines.
+    void keepInWindow(int n, const CLineState &end);
+    // Makes `line` the last known line, dropping every state kept below it.
+    void setValid(int line);
 
     struct MarkedLine {
         CLineState before; // the marks hold for lexing from this start state only
@@ -111,8 +132,17 @@ private:
     LineCount m_lineCount;
     LineText m_lineText;
     const CLanguage *m_language = nullptr;
-    std::vector<CLineState> m_end; // end state of each line; valid up to m_valid
-    int m_valid = -1;
+    int m_valid = -1; // the last line whose end state is known
+    // m_checkpoints[k]: the end state of line (k + 1) * kCheckpointLines - 1, for every such line up
+    // to m_valid.
+    std::vector<CLineState> m_checkpoints;
+    // The end states of lines m_windowFrom, m_windowFrom + 1, ... (none when m_windowFrom is -1).
+    int m_windowFrom = -1;
+    std::vector<CLineState> m_window;
+    // The furthest line down lexed so far and its end state, from which lexing goes on (-1 when
+    // none, or no longer known).
+    int m_lastLine = -1;
+    CLineState m_lastEnd;
     std::uint64_t m_lexCount = 0;
     std::unordered_map<int, MarkedLine> m_marked; // by line
     // Provisional end states of lines m_guessFrom, m_guessFrom + 1, ... (the first going on from

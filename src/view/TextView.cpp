@@ -455,6 +455,8 @@ void CTextView::onUpdate(const CHint &hint)
         applyPreferences();
     }
     updateScrollSizes();
+    if (r.wholeView || r.toEnd)
+        m_paintCatchUpTop = -1; // states above the page may be gone: the next paint catches up again
     if (r.wholeView) {
         viewport()->update();
     } else if (r.line >= 0) {

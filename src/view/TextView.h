@@ -262,6 +262,7 @@ private:
     QTimer m_blink;
     QTimer m_colourCatchUp;      // zero-time, single shot: runs between input events
     bool m_colourPending = false; // the last paint drew lines from a provisional state
+    int m_paintCatchUpTop = -1;   // the page top the last paint caught up to (-1: none yet)
     std::array<CTextRange, 2> m_mate;
     char16_t m_highSurrogate = 0;
 

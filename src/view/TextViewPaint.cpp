@@ -20,8 +20,9 @@ namespace {
 // Shorter lines are built whole; longer ones only where the window shows them.
 constexpr std::size_t kWholeLine = 4096;
 
-// Lexing above the page that a paint may do before drawing it (about a millisecond): scrolling a
-// page or two never shows provisional colours. Beyond it the page is drawn at once and the rest is
+// Lexing above the page that a paint may do before drawing it (about a millisecond), once for each
+// page top: scrolling a page or two never shows provisional colours, and a repaint of the same page
+// (a keystroke) adds nothing to the key's time. Beyond it the page is drawn at once and the rest is
 // caught up on idle time, in slices of kSliceBytes for at most kSliceMs each.
 constexpr std::size_t kPaintCatchUpBytes = 256 * 1024;
 constexpr std::size_t kSliceBytes = 128 * 1024;
@@ -118,8 +119,10 @@ void CTextView::paintEvent(QPaintEvent *event)
         const int toDisplay = static_cast<int>(std::min<std::int64_t>(right / cw + 1, INT_MAX));
         DisplayLineInput in;
         m_colourPending = false;
-        if (hasLanguage())
+        if (const int pageTop = m_geo.firstLineIn(0); hasLanguage() && pageTop != m_paintCatchUpTop) {
+            m_paintCatchUpTop = pageTop;
             m_doc->lineStates().CatchUp(first, kPaintCatchUpBytes);
+        }
         for (int line = first; line <= last; ++line) {
             displayLine(line, in, fromDisplay, toDisplay);
             painter.drawLine(y, line, m_doc->lines().line(line).bookmarked(), in);

@@ -411,6 +411,110 @@ TEST_F(LexerTest, TypingAtTheTopLexesNoFurtherThanTheScreen)
     EXPECT_EQ(doc.cache.ValidIndex(), 40);
 }
 
+// The states of known lines are kept sparsely; every state asked for, in any order, after edits
+// just before, on and after a kept line and insertions and removals across them, is what lexing the
+// whole text gives, whether or not the edited lines were drawn first.
+TEST_F(LexerTest, SparseStatesEqualAFullLexAroundCheckpoints)
+{
+    enum class Edit { Replace, Insert, Remove };
+    struct Case {
+        const char *what;
+        Edit edit;
+        int line;
+        int count; // lines inserted or removed
+        const char *text;
+    } cases[] = {
+        {"comment opened on a kept line", Edit::Replace, 63, 1, "/* a"},
+        {"comment opened just after a kept line", Edit::Replace, 64, 1, "/* a"},
+        {"comment closed just before a kept line", Edit::Replace, 126, 1, "*/ x"},
+        {"comment closed on a kept line", Edit::Replace, 127, 1, "*/"},
+        {"end state unchanged inside the comment", Edit::Replace, 128, 1, "int changed;"},
+        {"lines inserted across kept lines", Edit::Insert, 60, 130, "/* x */ int y;"},
+        {"an opener inserted before a kept line", Edit::Insert, 63, 1, "/*"},
+        {"lines removed across a kept line", Edit::Remove, 60, 70, ""},
+        {"the comment's opener removed", Edit::Remove, 99, 3, ""},
+        {"a line removed just after a kept line", Edit::Remove, 64, 1, ""},
+    };
+    const int size = 400;
+    for (const Case &c : cases) {
+        for (const bool drawn : {false, true}) {
+            Doc doc;
+            for (int n = 0; n < size; ++n)
+                doc.lines.push_back("int v" + std::to_string(n) + " = \"s\"; // line");
+            doc.lines[100] = "/* open";
+            doc.lines[200] = "close */";
+            const CLanguage *language = lang("TestC");
+            doc.cache.SetLanguage(language);
+            ASSERT_TRUE(doc.cache.CatchUp(size, SIZE_MAX));
+            const int pageEnd = c.line + 20;
+            if (drawn) {
+                for (int n = c.line - 20; n <= pageEnd; ++n)
+                    doc.cache.LexLine(n);
+            }
+            const auto at = doc.lines.begin() + c.line;
+            if (c.edit == Edit::Replace) {
+                doc.lines[static_cast<std::size_t>(c.line)] = c.text;
+                doc.cache.OnChange(LineChange::WithinLine, c.line, 0, pageEnd);
+            } else {
+                if (c.edit == Edit::Insert)
+                    doc.lines.insert(at, static_cast<std::size_t>(c.count), c.text);
+                else
+                    doc.lines.erase(at, at + c.count);
+                doc.cache.OnChange(LineChange::LinesFrom, c.line, 0, pageEnd);
+            }
+            std::vector<CLineState> whole{CLineState()};
+            for (const std::string &line : doc.lines)
+                whole.push_back(LexLine(line, whole.back(), language));
+            const int count = static_cast<int>(doc.lines.size());
+            for (int k = 0; k <= count; ++k) {
+                const int n = k * 97 % (count + 1); // scattered, so that most come from kept lines
+                ASSERT_EQ(doc.cache.StateBefore(n), whole[static_cast<std::size_t>(n)])
+                    << c.what << (drawn ? ", drawn" : "") << ", line " << n;
+            }
+        }
+    }
+}
+
+// A known line's state is lexed again from the nearest kept state above it, never from further.
+TEST_F(LexerTest, AKnownStateIsLexedFromTheNearestKeptOne)
+{
+    Doc doc;
+    doc.lines.assign(1000, "int x; /* a */ y");
+    doc.cache.SetLanguage(lang("TestC"));
+    ASSERT_TRUE(doc.cache.CatchUp(1000, SIZE_MAX));
+    constexpr int k = CLineStateCache::kCheckpointLines;
+    const struct {
+        int before;
+        std::uint64_t lexed;
+    } cases[] = {{k - 1, k - 1}, {k, 0}, {1, 0}, {2 * k + 1, 1}, {2 * k + 1, 0}, {15 * k + 10, 10}, {1000, 0}};
+    for (const auto &c : cases) {
+        const std::uint64_t before = doc.cache.LexCount();
+        doc.cache.StateBefore(c.before);
+        EXPECT_EQ(doc.cache.LexCount() - before, c.lexed) << c.before;
+    }
+}
+
+// After an edit, re-colouring stops at the first line whose old end state was kept: at once for a
+// drawn line, at the next kept line for a line not drawn since everything was caught up.
+TEST_F(LexerTest, RecolouringComparesWithTheKeptStates)
+{
+    constexpr int k = CLineStateCache::kCheckpointLines;
+    for (const bool drawn : {false, true}) {
+        Doc doc;
+        doc.lines.assign(1000, "int x;");
+        doc.cache.SetLanguage(lang("TestC"));
+        ASSERT_TRUE(doc.cache.CatchUp(1000, SIZE_MAX));
+        if (drawn) {
+            for (int n = 60; n <= 90; ++n)
+                doc.cache.LexLine(n);
+        }
+        doc.lines[70] = "int y;";
+        const CLineStateCache::Repaint r = doc.cache.OnChange(LineChange::WithinLine, 70, 4, 500);
+        EXPECT_EQ(r.lastLine, drawn ? 70 : 2 * k - 1);
+        EXPECT_EQ(doc.cache.ValidIndex(), 999);
+    }
+}
+
 TEST_F(LexerTest, AnyBytesGetExactlyOneColourEach)
 {
     // Garbage, control characters, long lines: every byte is coloured once, in order, and the

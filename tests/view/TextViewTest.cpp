@@ -454,6 +454,32 @@ TEST(TextView, ColoursAndMatesComeFromTheLanguage)
                           colours[CI_HIGHLIGHT].background));
 }
 
+// While the states above the page are still being caught up, a keystroke's repaint of its line
+// draws it provisionally and leaves the catching up to idle time: it lexes nothing above the page.
+TEST(TextView, RepaintingTheSamePageLexesNothingAboveIt)
+{
+    CLanguageMgr languages;
+    ASSERT_TRUE(languages.LoadAll(sourceDir() + "/syntax")) << languages.ErrorReport();
+    std::string text;
+    for (int i = 0; i < 30000; ++i)
+        text += "int value = " + std::to_string(i) + "; // a line of code\n";
+    ViewFixture f(text);
+    f.doc->setLanguage(languages.FindForFile("x.c"));
+    f.doc->setLanguageFixed(true);
+    f.doc->settingsChanged();
+    const int line = 29990;
+    f.view->placeCaret({line, 0});
+    f.view->viewport()->repaint();
+    CLineStateCache &states = f.doc->lineStates();
+    ASSERT_FALSE(states.StateKnownBefore(f.view->geometry().firstLineIn(0)));
+
+    const std::uint64_t before = states.LexCount();
+    f.doc->insertChar('x', line, 0);
+    const int y = f.view->geometry().yOfLine(line);
+    f.view->viewport()->repaint(0, y, f.view->viewport()->width(), f.view->geometry().lineHeight);
+    EXPECT_LT(states.LexCount() - before, 100u);
+}
+
 TEST(TextView, DrawsAnyBytesWithoutTrouble)
 {
     std::string text = "int main() {\n\treturn 0;\f\x01\n}\n";
