@@ -493,6 +493,20 @@ void CLanguage::Finish()
                 m_tokenStart[static_cast<std::size_t>(c)] = true;
         }
     }
+
+    for (int i = 0; i < 256; ++i) {
+        const auto c = static_cast<unsigned char>(i);
+        std::uint8_t cls = 0;
+        if (!m_tokenStart[c] && !IsControl(c))
+            cls |= m_wordStart[c] ? SimpleWord : PlainByte;
+        if (IsPunct(c))
+            cls |= PunctByte;
+        if (IsSpace(c))
+            cls |= SpaceByte;
+        if (m_regexMayFollow[c])
+            cls |= RegexpAfter;
+        m_byteClass[c] = cls;
+    }
 }
 
 } // namespace zephyrum

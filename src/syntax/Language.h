@@ -142,6 +142,17 @@ public:
     bool MayStartComment(unsigned char c) const { return m_commentStart[c]; }
     bool MayStartPrefix(unsigned char c) const { return m_prefixStart[c]; }
 
+    // What the lexer's quick path needs of a byte met between tokens, in one look-up (0 until
+    // Finish: every byte then takes the general path).
+    enum ByteClass : std::uint8_t {
+        PlainByte = 1,   // no token starts here and it is no control character: a blank or punctuation
+        SimpleWord = 2,  // starts a word and nothing else (no comment, prefix, regexp or directive)
+        PunctByte = 4,   // IsPunct
+        SpaceByte = 8,   // IsSpace
+        RegexpAfter = 16, // RegexpMayFollow
+    };
+    std::uint8_t ByteClassOf(unsigned char c) const { return m_byteClass[c]; }
+
     // ({[< give )}]>; any other character is its own mate.
     static int MateOf(int c);
 
@@ -164,6 +175,7 @@ private:
     std::string m_regexDelims;
     std::array<bool, 256> m_wordStart{}, m_inWord{}, m_regexSpecial{}, m_regexMayFollow{}, m_tokenStart{};
     std::array<bool, 256> m_commentStart{}, m_prefixStart{};
+    std::array<std::uint8_t, 256> m_byteClass{};
     bool m_ignoreCase = false;
     std::vector<CTagEntry> m_tags;
     std::vector<CMatchEntry> m_matches;

@@ -142,6 +142,7 @@ private:
     }
     int numberAt(std::size_t i);
     std::size_t skipUniform(std::size_t i);
+    std::size_t quickTokens(std::size_t i);
     std::size_t blockCommentCandidate(std::size_t i, std::size_t limit) const;
 
     // False when a line comment starts: it takes the rest of the line.
@@ -152,7 +153,7 @@ private:
     bool openRegex(unsigned char c);
     void openBlockComment(int block);
     void startNonWord(std::size_t i, unsigned char c, int number);
-    void startWord(std::size_t i, unsigned char c);
+    std::size_t startWord(std::size_t i, unsigned char c);
     void punctuation(unsigned char c);
     void closeToken(std::size_t i, unsigned char c, bool wasEscaped);
     CLineState endState() const;
@@ -244,6 +245,10 @@ CLineState CMainLexer::lex()
             i = next - 1; // the loop steps on to `next`, taking a mark there if one is due
             continue;
         }
+        if (const std::size_t next = quickTokens(i); next != i) {
+            i = next - 1;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(m_text[i]);
         const bool wasEscaped = m_escaped;
         m_escaped = false;
@@ -306,6 +311,50 @@ std::size_t CMainLexer::skipUniform(std::size_t i)
     }
     if (j > i)
         m_builder.Add(static_cast<int>(i), ColourOf(m_state));
+    return j;
+}
+
+// Between tokens most bytes are blanks, punctuation that starts nothing, or the start of a word
+// that can be nothing but a word: these are taken here in a tight loop, each with exactly the
+// steps the per-byte path would take (startToken's punctuation and startWord), a whole word at a
+// time. Returns the first byte the per-byte path must look at (i when it must look at i).
+std::size_t CMainLexer::quickTokens(std::size_t i)
+{
+    if (m_skip > 0 || m_escaped)
+        return i;
+    std::size_t limit = m_stop;
+    if (m_marks)
+        limit = std::min(limit, (i / kMarkStride + 1) * kMarkStride);
+    const char *text = m_text.data();
+    std::size_t j = i;
+    while (j < limit) {
+        const auto c = static_cast<unsigned char>(text[j]);
+        const std::uint8_t cls = m_lang.ByteClassOf(c);
+        // A word or number ends at the first byte not in it; a word longer than the longest looked
+        // up goes on in its colour, which the per-byte path does.
+        const bool between = m_state == Normal || m_state == Operator || m_state == Number ||
+                             (m_state >= Keyword && m_state <= Word && !m_lang.IsInWord(c));
+        if (!between)
+            break;
+        if (cls & CLanguage::PlainByte) {
+            m_state = (cls & CLanguage::PunctByte) ? Operator : Normal;
+            if (!(cls & CLanguage::SpaceByte))
+                m_expectation = (cls & CLanguage::RegexpAfter) ? RegexExpectation::RegexpContext
+                                                                : RegexExpectation::None;
+            m_builder.Add(static_cast<int>(j), ColourOf(m_state));
+            ++j;
+        } else if (cls & CLanguage::SimpleWord) {
+            m_state = Normal;
+            const std::size_t end = startWord(j, c);
+            m_builder.Add(static_cast<int>(j), ColourOf(m_state));
+            if (static_cast<std::size_t>(m_skip) + 1 != end - j || end > limit)
+                return j + 1; // the rest of the word goes through the per-byte path
+            m_skip = 0;
+            j = end;
+        } else {
+            break;
+        }
+    }
     return j;
 }
 
@@ -509,8 +558,9 @@ void CMainLexer::startNonWord(std::size_t i, unsigned char c, int number)
     punctuation(c);
 }
 
-// A word: this character and the in-word characters after it, classified as a whole.
-void CMainLexer::startWord(std::size_t i, unsigned char c)
+// A word: this character and the in-word characters after it, classified as a whole. Gives where
+// the word ends.
+std::size_t CMainLexer::startWord(std::size_t i, unsigned char c)
 {
     std::size_t end = i + 1;
     while (end < m_n && m_lang.IsInWord(static_cast<unsigned char>(m_text[end])))
@@ -556,11 +606,12 @@ void CMainLexer::startWord(std::size_t i, unsigned char c)
             m_state = Word;
         } else {
             m_state = IsPunct(c) ? Operator : Normal;
-            return;
+            return end;
         }
     }
     // The rest of the word (or listed prefix) is already classified.
     m_skip = prefix > 0 ? prefix - 1 : static_cast<int>(length) - 1;
+    return end;
 }
 
 // Anything else: blanks leave the expectation alone; other characters may let a regular
