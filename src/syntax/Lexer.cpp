@@ -42,24 +42,20 @@ void LexLineRuns(std::string_view text, const CLineState &start, const CLanguage
 
 namespace {
 
-// Writes the number in decimal at p and gives the end. Two digits at a time from a table, every
-// copy of a known size (so no call to memcpy).
-char *writeNumber(char *p, int value)
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                         "8081828384858687888990919293949596979899";
+
+// writeNumber for values of three digits and more, and for negative ones.
+char *writeLongNumber(char *p, int value)
 {
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                     "8081828384858687888990919293949596979899";
     unsigned v = static_cast<unsigned>(value);
     if (value < 0) {
         *p++ = '-';
         v = 0u - v;
     }
-    if (v < 10) {
-        *p = static_cast<char>('0' + v);
-        return p + 1;
-    }
-    int digits = 2;
-    for (unsigned rest = v / 100; rest != 0; rest /= 10)
+    int digits = 1;
+    for (unsigned rest = v / 10; rest != 0; rest /= 10)
         ++digits;
     char *end = p + digits;
     char *d = end;
@@ -77,19 +73,27 @@ char *writeNumber(char *p, int value)
     return end;
 }
 
+// Writes the number in decimal at p and gives the end. Most columns, lengths and items have one
+// or two digits: those are written here in place, two digits at a time from a table, every copy
+// of a known size (so no call to memcpy).
+inline char *writeNumber(char *p, int value)
+{
+    const auto v = static_cast<unsigned>(value); // a negative value is large here
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100) {
+        std::memcpy(p, kPairs + 2 * v, 2);
+        return p + 2;
+    }
+    return writeLongNumber(p, value);
+}
+
 } // namespace
 
-void AppendRuns(std::string &out, const std::vector<CColourRun> &runs)
+char *WriteRuns(char *p, const std::vector<CColourRun> &runs)
 {
-    // The hot path of "zephyrum-tool highlight": room for the longest form is made once, the
-    // numbers are written into it by hand, and the string is cut back to what was written.
-    constexpr std::size_t kLongestRun = 3 * 11 + 3;
-    if (runs.empty())
-        return;
-    const std::size_t old = out.size();
-    out.resize(old + runs.size() * kLongestRun);
-    char *const begin = out.data();
-    char *p = begin + old;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (i > 0)
             *p++ = ' ';
@@ -99,7 +103,19 @@ void AppendRuns(std::string &out, const std::vector<CColourRun> &runs)
         *p++ = ':';
         p = writeNumber(p, runs[i].colour);
     }
-    out.resize(static_cast<std::size_t>(p - begin));
+    return p;
+}
+
+void AppendRuns(std::string &out, const std::vector<CColourRun> &runs)
+{
+    // Room for the longest form is made once, the numbers are written into it by hand, and the
+    // string is cut back to what was written.
+    if (runs.empty())
+        return;
+    const std::size_t old = out.size();
+    out.resize(old + runs.size() * kLongestRunText);
+    char *const begin = out.data();
+    out.resize(static_cast<std::size_t>(WriteRuns(begin + old, runs) - begin));
 }
 
 std::string FormatRuns(const std::vector<CColourRun> &runs)
