@@ -3,12 +3,14 @@
 // and match entries and number patterns, with the queries the lexer, the view and the mate search
 // ask. Built by CSyntaxReader, finished once all files are read, then only read.
 #include "search/Regex.h"
+#include "syntax/SimpleNumberPattern.h"
 #include "syntax/SyntaxWordFlags.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -116,6 +118,9 @@ public:
     bool HasTags() const { return !m_tags.empty(); }
     // Length of the first number pattern matching at `pos`, or 0.
     int NumberAt(std::string_view text, std::size_t pos, RegexText kind) const;
+    // The same, with the text's kind found (and kept in *kind) only if the regular expression
+    // engine is needed: patterns of the common simple form are matched without it.
+    int NumberAt(std::string_view text, std::size_t pos, RegexText *kind) const;
     const std::vector<CMatchEntry> &MatchEntries() const { return m_matches; }
 
     // Single characters; -1 when the language defines none.
@@ -180,6 +185,7 @@ private:
     std::vector<CTagEntry> m_tags;
     std::vector<CMatchEntry> m_matches;
     std::vector<CSyntaxPattern> m_numbers;
+    std::vector<std::optional<CSimpleNumberPattern>> m_simpleNumbers; // by pattern, once finished
     CSyntaxWordFlags m_wordFlags;
     std::array<std::uint64_t, 256> m_wordShapes{};
 };

@@ -402,13 +402,16 @@ std::size_t CMainLexer::blockCommentCandidate(std::size_t i, std::size_t limit) 
 
 int CMainLexer::numberAt(std::size_t i)
 {
-    if (!m_kindKnown) {
-        m_kind = IsValidUtf8(m_text) ? RegexText::Utf8 : RegexText::Bytes;
+    // The line's kind of text is found only when a number pattern needs the engine.
+    RegexText kind = m_kindKnown ? m_kind : RegexText::Detect;
+    const int length = m_lang.NumberAt(m_text, i, &kind);
+    if (!m_kindKnown && kind != RegexText::Detect) {
+        m_kind = kind;
         m_kindKnown = true;
         if (m_lineKind)
             *m_lineKind = m_kind;
     }
-    return m_lang.NumberAt(m_text, i, m_kind);
+    return length;
 }
 
 bool CMainLexer::continueToken(std::size_t i, unsigned char c, bool wasEscaped)
