@@ -181,12 +181,26 @@ struct CSimpleNumberPattern::Matcher {
     std::string_view text;
     int steps = 0;
 
+    static bool inSet(const Node &node, char byte)
+    {
+        const auto c = static_cast<unsigned char>(byte);
+        return c < 128 && ((node.set[c >> 6] >> (c & 63)) & 1);
+    }
+
     // The end of the first match of sequence[index...] then the continuation from pos, -1 for
     // none, kUnsure when the steps ran out.
     long match(const Sequence &sequence, std::size_t index, std::size_t pos, const Continuation *then)
     {
         if (++steps > kStepBudget)
             return kUnsure;
+        // Characters that must be there once each leave nothing to go back to: taken in a loop.
+        for (; index < sequence.size(); ++index, ++pos) {
+            const Node &node = sequence[index];
+            if (node.min != 1 || node.max != 1 || !node.alternatives.empty())
+                break;
+            if (pos >= text.size() || !inSet(node, text[pos]))
+                return -1;
+        }
         if (index == sequence.size())
             return then ? match(*then->sequence, then->index, pos, then->next) : static_cast<long>(pos);
         const Node &node = sequence[index];
@@ -200,12 +214,8 @@ struct CSimpleNumberPattern::Matcher {
         }
         std::size_t count = 0;
         const std::size_t most = node.max < 0 ? text.size() - pos : static_cast<std::size_t>(node.max);
-        while (count < most && pos + count < text.size()) {
-            const auto c = static_cast<unsigned char>(text[pos + count]);
-            if (c >= 128 || !((node.set[c >> 6] >> (c & 63)) & 1))
-                break;
+        while (count < most && pos + count < text.size() && inSet(node, text[pos + count]))
             ++count;
-        }
         steps += static_cast<int>(count);
         for (std::size_t n = count + 1; n-- > static_cast<std::size_t>(node.min);) {
             if (const long end = match(sequence, index + 1, pos + n, then); end != -1)
