@@ -159,6 +159,11 @@ private:
     int numberAt(std::size_t i);
     std::size_t skipUniform(std::size_t i);
     std::size_t quickTokens(std::size_t i);
+    // How far a step over many bytes from i may go: the window's end or the next mark's place.
+    std::size_t stepLimit(std::size_t i) const
+    {
+        return m_marks ? std::min(m_stop, (i / kMarkStride + 1) * kMarkStride) : m_stop;
+    }
     std::size_t blockCommentCandidate(std::size_t i, std::size_t limit) const;
 
     // False when a line comment starts: it takes the rest of the line.
@@ -296,9 +301,7 @@ std::size_t CMainLexer::skipUniform(std::size_t i)
 {
     if (m_escaped)
         return i;
-    std::size_t limit = m_stop;
-    if (m_marks)
-        limit = std::min(limit, (i / kMarkStride + 1) * kMarkStride);
+    const std::size_t limit = stepLimit(i);
     const char *text = m_text.data();
     std::size_t j = i;
     if (m_skip > 0) {
@@ -338,9 +341,7 @@ std::size_t CMainLexer::quickTokens(std::size_t i)
 {
     if (m_skip > 0 || m_escaped)
         return i;
-    std::size_t limit = m_stop;
-    if (m_marks)
-        limit = std::min(limit, (i / kMarkStride + 1) * kMarkStride);
+    const std::size_t limit = stepLimit(i);
     const char *text = m_text.data();
     std::size_t j = i;
     while (j < limit) {
