@@ -116,8 +116,23 @@ int CLanguage::TagAt(std::string_view text, std::size_t pos) const
 
 int CLanguage::NumberAt(std::string_view text, std::size_t pos, RegexText kind) const
 {
-    for (const CSyntaxPattern &p : m_numbers) {
-        int length = p.compiled ? p.compiled->MatchLengthAt(text, pos, kind) : -1;
+    return NumberAt(text, pos, &kind);
+}
+
+int CLanguage::NumberAt(std::string_view text, std::size_t pos, RegexText *kind) const
+{
+    for (std::size_t k = 0; k < m_numbers.size(); ++k) {
+        const CSyntaxPattern &p = m_numbers[k];
+        if (!p.compiled || (pos < text.size() && !p.compiled->MayStartWith(static_cast<unsigned char>(text[pos]))))
+            continue;
+        int length = CSimpleNumberPattern::kUnsure;
+        if (k < m_simpleNumbers.size() && m_simpleNumbers[k])
+            length = m_simpleNumbers[k]->MatchAt(text, pos);
+        if (length == CSimpleNumberPattern::kUnsure) {
+            if (*kind == RegexText::Detect)
+                *kind = IsValidUtf8(text) ? RegexText::Utf8 : RegexText::Bytes;
+            length = p.compiled->MatchLengthAt(text, pos, *kind);
+        }
         if (length > 0)
             return length;
     }
@@ -492,6 +507,27 @@ void CLanguage::Finish()
             if (p.compiled && p.compiled->MayStartWith(static_cast<unsigned char>(c)))
                 m_tokenStart[static_cast<std::size_t>(c)] = true;
         }
+    }
+
+    // Only patterns the engine takes (an invalid one never matches) and without options.
+    m_simpleNumbers.clear();
+    for (const CSyntaxPattern &p : m_numbers) {
+        const bool plain = p.compiled && p.compiled->IsValid(RegexText::Bytes) && p.options == 0;
+        m_simpleNumbers.push_back(plain ? CSimpleNumberPattern::Parse(p.compiled->Pattern()) : std::nullopt);
+    }
+
+    for (int i = 0; i < 256; ++i) {
+        const auto c = static_cast<unsigned char>(i);
+        std::uint8_t cls = 0;
+        if (!m_tokenStart[c] && !IsControl(c))
+            cls |= m_wordStart[c] ? SimpleWord : PlainByte;
+        if (IsPunct(c))
+            cls |= PunctByte;
+        if (IsSpace(c))
+            cls |= SpaceByte;
+        if (m_regexMayFollow[c])
+            cls |= RegexpAfter;
+        m_byteClass[c] = cls;
     }
 }
 

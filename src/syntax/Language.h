@@ -3,12 +3,14 @@
 // and match entries and number patterns, with the queries the lexer, the view and the mate search
 // ask. Built by CSyntaxReader, finished once all files are read, then only read.
 #include "search/Regex.h"
+#include "syntax/SimpleNumberPattern.h"
 #include "syntax/SyntaxWordFlags.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -116,6 +118,9 @@ public:
     bool HasTags() const { return !m_tags.empty(); }
     // Length of the first number pattern matching at `pos`, or 0.
     int NumberAt(std::string_view text, std::size_t pos, RegexText kind) const;
+    // The same, with the text's kind found (and kept in *kind) only if the regular expression
+    // engine is needed: patterns of the common simple form are matched without it.
+    int NumberAt(std::string_view text, std::size_t pos, RegexText *kind) const;
     const std::vector<CMatchEntry> &MatchEntries() const { return m_matches; }
 
     // Single characters; -1 when the language defines none.
@@ -142,6 +147,17 @@ public:
     bool MayStartComment(unsigned char c) const { return m_commentStart[c]; }
     bool MayStartPrefix(unsigned char c) const { return m_prefixStart[c]; }
 
+    // What the lexer's quick path needs of a byte met between tokens, in one look-up (0 until
+    // Finish: every byte then takes the general path).
+    enum ByteClass : std::uint8_t {
+        PlainByte = 1,   // no token starts here and it is no control character: a blank or punctuation
+        SimpleWord = 2,  // starts a word and nothing else (no comment, prefix, regexp or directive)
+        PunctByte = 4,   // IsPunct
+        SpaceByte = 8,   // IsSpace
+        RegexpAfter = 16, // RegexpMayFollow
+    };
+    std::uint8_t ByteClassOf(unsigned char c) const { return m_byteClass[c]; }
+
     // ({[< give )}]>; any other character is its own mate.
     static int MateOf(int c);
 
@@ -164,10 +180,12 @@ private:
     std::string m_regexDelims;
     std::array<bool, 256> m_wordStart{}, m_inWord{}, m_regexSpecial{}, m_regexMayFollow{}, m_tokenStart{};
     std::array<bool, 256> m_commentStart{}, m_prefixStart{};
+    std::array<std::uint8_t, 256> m_byteClass{};
     bool m_ignoreCase = false;
     std::vector<CTagEntry> m_tags;
     std::vector<CMatchEntry> m_matches;
     std::vector<CSyntaxPattern> m_numbers;
+    std::vector<std::optional<CSimpleNumberPattern>> m_simpleNumbers; // by pattern, once finished
     CSyntaxWordFlags m_wordFlags;
     std::array<std::uint64_t, 256> m_wordShapes{};
 };

@@ -42,24 +42,20 @@ void LexLineRuns(std::string_view text, const CLineState &start, const CLanguage
 
 namespace {
 
-// Writes the number in decimal at p and gives the end. Two digits at a time from a table, every
-// copy of a known size (so no call to memcpy).
-char *writeNumber(char *p, int value)
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                         "8081828384858687888990919293949596979899";
+
+// writeNumber for values of three digits and more, and for negative ones.
+char *writeLongNumber(char *p, int value)
 {
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                     "8081828384858687888990919293949596979899";
     unsigned v = static_cast<unsigned>(value);
     if (value < 0) {
         *p++ = '-';
         v = 0u - v;
     }
-    if (v < 10) {
-        *p = static_cast<char>('0' + v);
-        return p + 1;
-    }
-    int digits = 2;
-    for (unsigned rest = v / 100; rest != 0; rest /= 10)
+    int digits = 1;
+    for (unsigned rest = v / 10; rest != 0; rest /= 10)
         ++digits;
     char *end = p + digits;
     char *d = end;
@@ -77,19 +73,27 @@ char *writeNumber(char *p, int value)
     return end;
 }
 
+// Writes the number in decimal at p and gives the end. Most columns, lengths and items have one
+// or two digits: those are written here in place, two digits at a time from a table, every copy
+// of a known size (so no call to memcpy).
+inline char *writeNumber(char *p, int value)
+{
+    const auto v = static_cast<unsigned>(value); // a negative value is large here
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100) {
+        std::memcpy(p, kPairs + 2 * v, 2);
+        return p + 2;
+    }
+    return writeLongNumber(p, value);
+}
+
 } // namespace
 
-void AppendRuns(std::string &out, const std::vector<CColourRun> &runs)
+char *WriteRuns(char *p, const std::vector<CColourRun> &runs)
 {
-    // The hot path of "zephyrum-tool highlight": room for the longest form is made once, the
-    // numbers are written into it by hand, and the string is cut back to what was written.
-    constexpr std::size_t kLongestRun = 3 * 11 + 3;
-    if (runs.empty())
-        return;
-    const std::size_t old = out.size();
-    out.resize(old + runs.size() * kLongestRun);
-    char *const begin = out.data();
-    char *p = begin + old;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (i > 0)
             *p++ = ' ';
@@ -99,7 +103,19 @@ void AppendRuns(std::string &out, const std::vector<CColourRun> &runs)
         *p++ = ':';
         p = writeNumber(p, runs[i].colour);
     }
-    out.resize(static_cast<std::size_t>(p - begin));
+    return p;
+}
+
+void AppendRuns(std::string &out, const std::vector<CColourRun> &runs)
+{
+    // Room for the longest form is made once, the numbers are written into it by hand, and the
+    // string is cut back to what was written.
+    if (runs.empty())
+        return;
+    const std::size_t old = out.size();
+    out.resize(old + runs.size() * kLongestRunText);
+    char *const begin = out.data();
+    out.resize(static_cast<std::size_t>(WriteRuns(begin + old, runs) - begin));
 }
 
 std::string FormatRuns(const std::vector<CColourRun> &runs)
@@ -142,6 +158,12 @@ private:
     }
     int numberAt(std::size_t i);
     std::size_t skipUniform(std::size_t i);
+    std::size_t quickTokens(std::size_t i);
+    // How far a step over many bytes from i may go: the window's end or the next mark's place.
+    std::size_t stepLimit(std::size_t i) const
+    {
+        return m_marks ? std::min(m_stop, (i / kMarkStride + 1) * kMarkStride) : m_stop;
+    }
     std::size_t blockCommentCandidate(std::size_t i, std::size_t limit) const;
 
     // False when a line comment starts: it takes the rest of the line.
@@ -152,7 +174,7 @@ private:
     bool openRegex(unsigned char c);
     void openBlockComment(int block);
     void startNonWord(std::size_t i, unsigned char c, int number);
-    void startWord(std::size_t i, unsigned char c);
+    std::size_t startWord(std::size_t i, unsigned char c);
     void punctuation(unsigned char c);
     void closeToken(std::size_t i, unsigned char c, bool wasEscaped);
     CLineState endState() const;
@@ -244,6 +266,10 @@ CLineState CMainLexer::lex()
             i = next - 1; // the loop steps on to `next`, taking a mark there if one is due
             continue;
         }
+        if (const std::size_t next = quickTokens(i); next != i) {
+            i = next - 1;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(m_text[i]);
         const bool wasEscaped = m_escaped;
         m_escaped = false;
@@ -275,9 +301,7 @@ std::size_t CMainLexer::skipUniform(std::size_t i)
 {
     if (m_escaped)
         return i;
-    std::size_t limit = m_stop;
-    if (m_marks)
-        limit = std::min(limit, (i / kMarkStride + 1) * kMarkStride);
+    const std::size_t limit = stepLimit(i);
     const char *text = m_text.data();
     std::size_t j = i;
     if (m_skip > 0) {
@@ -309,6 +333,48 @@ std::size_t CMainLexer::skipUniform(std::size_t i)
     return j;
 }
 
+// Between tokens most bytes are blanks, punctuation that starts nothing, or the start of a word
+// that can be nothing but a word: these are taken here in a tight loop, each with exactly the
+// steps the per-byte path would take (startToken's punctuation and startWord), a whole word at a
+// time. Returns the first byte the per-byte path must look at (i when it must look at i).
+std::size_t CMainLexer::quickTokens(std::size_t i)
+{
+    if (m_skip > 0 || m_escaped)
+        return i;
+    const std::size_t limit = stepLimit(i);
+    const char *text = m_text.data();
+    std::size_t j = i;
+    while (j < limit) {
+        const auto c = static_cast<unsigned char>(text[j]);
+        const std::uint8_t cls = m_lang.ByteClassOf(c);
+        // A word or number ends at the first byte not in it; a word longer than the longest looked
+        // up goes on in its colour, which the per-byte path does.
+        const bool between = m_state == Normal || m_state == Operator || m_state == Number ||
+                             (m_state >= Keyword && m_state <= Word && !m_lang.IsInWord(c));
+        if (!between)
+            break;
+        if (cls & CLanguage::PlainByte) {
+            m_state = (cls & CLanguage::PunctByte) ? Operator : Normal;
+            if (!(cls & CLanguage::SpaceByte))
+                m_expectation = (cls & CLanguage::RegexpAfter) ? RegexExpectation::RegexpContext
+                                                                : RegexExpectation::None;
+            m_builder.Add(static_cast<int>(j), ColourOf(m_state));
+            ++j;
+        } else if (cls & CLanguage::SimpleWord) {
+            m_state = Normal;
+            const std::size_t end = startWord(j, c);
+            m_builder.Add(static_cast<int>(j), ColourOf(m_state));
+            if (static_cast<std::size_t>(m_skip) + 1 != end - j || end > limit)
+                return j + 1; // the rest of the word goes through the per-byte path
+            m_skip = 0;
+            j = end;
+        } else {
+            break;
+        }
+    }
+    return j;
+}
+
 // The first byte from i on (before limit) that ends the open block comment.
 std::size_t CMainLexer::blockCommentCandidate(std::size_t i, std::size_t limit) const
 {
@@ -337,13 +403,16 @@ std::size_t CMainLexer::blockCommentCandidate(std::size_t i, std::size_t limit) 
 
 int CMainLexer::numberAt(std::size_t i)
 {
-    if (!m_kindKnown) {
-        m_kind = IsValidUtf8(m_text) ? RegexText::Utf8 : RegexText::Bytes;
+    // The line's kind of text is found only when a number pattern needs the engine.
+    RegexText kind = m_kindKnown ? m_kind : RegexText::Detect;
+    const int length = m_lang.NumberAt(m_text, i, &kind);
+    if (!m_kindKnown && kind != RegexText::Detect) {
+        m_kind = kind;
         m_kindKnown = true;
         if (m_lineKind)
             *m_lineKind = m_kind;
     }
-    return m_lang.NumberAt(m_text, i, m_kind);
+    return length;
 }
 
 bool CMainLexer::continueToken(std::size_t i, unsigned char c, bool wasEscaped)
@@ -509,8 +578,9 @@ void CMainLexer::startNonWord(std::size_t i, unsigned char c, int number)
     punctuation(c);
 }
 
-// A word: this character and the in-word characters after it, classified as a whole.
-void CMainLexer::startWord(std::size_t i, unsigned char c)
+// A word: this character and the in-word characters after it, classified as a whole. Gives where
+// the word ends.
+std::size_t CMainLexer::startWord(std::size_t i, unsigned char c)
 {
     std::size_t end = i + 1;
     while (end < m_n && m_lang.IsInWord(static_cast<unsigned char>(m_text[end])))
@@ -556,11 +626,12 @@ void CMainLexer::startWord(std::size_t i, unsigned char c)
             m_state = Word;
         } else {
             m_state = IsPunct(c) ? Operator : Normal;
-            return;
+            return end;
         }
     }
     // The rest of the word (or listed prefix) is already classified.
     m_skip = prefix > 0 ? prefix - 1 : static_cast<int>(length) - 1;
+    return end;
 }
 
 // Anything else: blanks leave the expectation alone; other characters may let a regular

@@ -36,5 +36,10 @@ void LexLineRuns(std::string_view text, const CLineState &start, const CLanguage
 std::string FormatRuns(const std::vector<CColourRun> &runs);
 // The same appended to `out`.
 void AppendRuns(std::string &out, const std::vector<CColourRun> &runs);
+// The most bytes one run takes in that form: three numbers of up to 11 characters, two separators
+// and the blank before the next run.
+inline constexpr std::size_t kLongestRunText = 3 * 11 + 3;
+// The same written at `out`, which has room for kLongestRunText bytes a run; gives the end.
+char *WriteRuns(char *out, const std::vector<CColourRun> &runs);
 
 } // namespace zephyrum

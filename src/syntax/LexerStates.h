@@ -100,7 +100,8 @@ public:
         if (m_out)
             m_out->clear();
     }
-    void Add(int col, int item)
+    // Called for every byte the lexer colours one at a time: kept inline with the common case.
+    [[gnu::always_inline]] void Add(int col, int item)
     {
         if (item == m_item)
             return;
@@ -116,7 +117,7 @@ public:
     }
 
 private:
-    void Flush(int end)
+    [[gnu::always_inline]] void Flush(int end)
     {
         const int start = std::max(m_start, m_from);
         end = std::min(end, m_to);

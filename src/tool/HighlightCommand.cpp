@@ -12,8 +12,13 @@
 #include "syntax/Lexer.h"
 #include "tool/ToolCommand.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,32 +33,77 @@ constexpr std::size_t kFlushAt = std::size_t(4) << 20;
 
 const char kUsage[] = "[--syntax-dir DIR] [--language NAME] [--format runs|html|ansi] FILE...";
 
-// A piece of a line as UTF-8 for the page or the terminal, appended to `out`: control characters
-// other than tab as the inverted question mark the view draws, HTML's special characters escaped
-// when asked. Stretches that need nothing are copied whole.
+// What a byte becomes on the page or the terminal when it cannot stand as it is: control
+// characters other than tab as the inverted question mark the view draws, HTML's special
+// characters escaped (on the page only), bytes from 0x80 up in text that is not UTF-8 as their
+// Windows-1252 characters. The longest replacement is five bytes.
+class ByteEscapes {
+public:
+    enum : std::uint8_t { Control = 1, HtmlSpecial = 2, High = 4 };
+    static constexpr std::size_t kLongest = 5;
+
+    ByteEscapes()
+    {
+        for (int i = 0; i < 256; ++i) {
+            const auto b = static_cast<unsigned char>(i);
+            std::string &text = m_text[b];
+            if ((b < 0x20 && b != '\t') || b == 0x7F) {
+                m_kind[b] = Control;
+                appendUtf8(text, 0xBF);
+            } else if (b == '&' || b == '<' || b == '>') {
+                m_kind[b] = HtmlSpecial;
+                text = b == '&' ? "&amp;" : b == '<' ? "&lt;" : "&gt;";
+            } else if (b >= 0x80) {
+                m_kind[b] = High;
+                appendUtf8(text, windows1252(b));
+            }
+        }
+    }
+    // Which kinds need replacing for this text.
+    static std::uint8_t Mask(bool utf8, bool html)
+    {
+        return static_cast<std::uint8_t>(Control | (html ? HtmlSpecial : 0) | (utf8 ? 0 : High));
+    }
+
+    // Writes the bytes at `out` (room for kLongest a byte), replacing those of the kinds in
+    // `mask`; gives the end. Stretches that need nothing are copied whole.
+    char *Write(char *out, std::string_view bytes, std::uint8_t mask) const
+    {
+        const char *data = bytes.data();
+        std::size_t plain = 0; // start of the stretch not yet copied
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(data[i]);
+            if (!(m_kind[b] & mask))
+                continue;
+            std::memcpy(out, data + plain, i - plain);
+            out += i - plain;
+            plain = i + 1;
+            const std::string &text = m_text[b];
+            std::memcpy(out, text.data(), text.size());
+            out += text.size();
+        }
+        std::memcpy(out, data + plain, bytes.size() - plain);
+        return out + (bytes.size() - plain);
+    }
+
+private:
+    std::array<std::uint8_t, 256> m_kind{};
+    std::array<std::string, 256> m_text;
+};
+
+const ByteEscapes &byteEscapes()
+{
+    static const ByteEscapes escapes;
+    return escapes;
+}
+
+// A piece of a line as UTF-8 for the page or the terminal, appended to `out`.
 void appendDisplayText(std::string &out, std::string_view bytes, bool utf8, bool html)
 {
-    std::size_t plain = 0; // start of the stretch not yet copied
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        const bool control = (b < 0x20 && b != '\t') || b == 0x7F;
-        const bool special = html && (b == '&' || b == '<' || b == '>');
-        if (!control && !special && (b < 0x80 || utf8))
-            continue;
-        out.append(bytes.data() + plain, i - plain);
-        plain = i + 1;
-        if (control)
-            zephyrum::appendUtf8(out, 0xBF);
-        else if (b == '&')
-            out += "&amp;";
-        else if (b == '<')
-            out += "&lt;";
-        else if (b == '>')
-            out += "&gt;";
-        else
-            zephyrum::appendUtf8(out, zephyrum::windows1252(b));
-    }
-    out.append(bytes.data() + plain, bytes.size() - plain);
+    const std::size_t old = out.size();
+    out.resize(old + bytes.size() * ByteEscapes::kLongest);
+    char *end = byteEscapes().Write(out.data() + old, bytes, ByteEscapes::Mask(utf8, html));
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string displayText(std::string_view bytes, bool utf8, bool html)
@@ -73,6 +123,51 @@ std::string htmlEscape(std::string_view text)
 {
     return displayText(text, IsValidUtf8(text), true);
 }
+
+// The output as it is built: bytes written in place (room asked for first, so nothing is filled
+// twice) and handed on in large blocks.
+class OutBuffer {
+public:
+    // Room for n more bytes at the end; write there, then Commit where the writing stopped.
+    char *Room(std::size_t n)
+    {
+        if (m_capacity - m_size < n) {
+            const std::size_t capacity = std::max({m_capacity * 2, m_size + n, std::size_t(1) << 16});
+            auto data = std::make_unique<char[]>(capacity);
+            if (m_size > 0)
+                std::memcpy(data.get(), m_data.get(), m_size);
+            m_data = std::move(data);
+            m_capacity = capacity;
+        }
+        return m_data.get() + m_size;
+    }
+    void Commit(const char *end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
+    OutBuffer &operator+=(std::string_view text)
+    {
+        char *p = Room(text.size());
+        std::memcpy(p, text.data(), text.size());
+        m_size += text.size();
+        return *this;
+    }
+    OutBuffer &operator+=(char c)
+    {
+        *Room(1) = c;
+        ++m_size;
+        return *this;
+    }
+    std::size_t size() const { return m_size; }
+    void WriteTo(std::FILE *file)
+    {
+        if (m_size > 0)
+            std::fwrite(m_data.get(), 1, m_size, file);
+        m_size = 0;
+    }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
 
 class Highlighter {
 public:
@@ -133,20 +228,28 @@ private:
     void Line(std::string_view text, const std::vector<CColourRun> &runs)
     {
         if (m_format == Format::Runs) {
-            AppendRuns(m_out, runs);
+            m_out.Commit(WriteRuns(m_out.Room(runs.size() * kLongestRunText + 1), runs));
             m_out += '\n';
             return;
         }
-        const bool utf8 = IsValidUtf8(text);
         const bool html = m_format == Format::Html;
+        const std::uint8_t mask = ByteEscapes::Mask(IsValidUtf8(text), html);
         const std::string_view close = html ? std::string_view("</span>") : std::string_view("\x1b[0m");
+        const ByteEscapes &escapes = byteEscapes();
         for (const CColourRun &r : runs) {
-            m_out += r.colour >= 0 && r.colour < static_cast<int>(m_openers.size())
-                         ? m_openers[static_cast<std::size_t>(r.colour)]
-                         : (html ? zephyrum::strprintf("<span class=\"c%d\">", r.colour) : AnsiStart(r.colour));
-            appendDisplayText(m_out, text.substr(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.length)),
-                              utf8, html);
-            m_out += close;
+            std::string_view opener;
+            if (r.colour >= 0 && r.colour < static_cast<int>(m_openers.size())) {
+                opener = m_openers[static_cast<std::size_t>(r.colour)];
+            } else {
+                m_otherOpener = html ? zephyrum::strprintf("<span class=\"c%d\">", r.colour) : AnsiStart(r.colour);
+                opener = m_otherOpener;
+            }
+            const std::string_view piece = text.substr(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.length));
+            char *p = m_out.Room(opener.size() + piece.size() * ByteEscapes::kLongest + close.size());
+            std::memcpy(p, opener.data(), opener.size());
+            p = escapes.Write(p + opener.size(), piece, mask);
+            std::memcpy(p, close.data(), close.size());
+            m_out.Commit(p + close.size());
         }
         m_out += '\n';
     }
@@ -173,17 +276,14 @@ private:
         return s;
     }
 
-    void Flush()
-    {
-        std::fwrite(m_out.data(), 1, m_out.size(), stdout);
-        m_out.clear();
-    }
+    void Flush() { m_out.WriteTo(stdout); }
 
     Format m_format;
     const ColourItems &m_items;
     SystemPalette m_palette;
-    std::string m_out;
+    OutBuffer m_out;
     std::vector<std::string> m_openers; // by colour item
+    std::string m_otherOpener;          // for an item past the known ones
 };
 
 int fail(const std::string &message)

@@ -55,6 +55,13 @@ TEST(HighlightTool, HtmlAndTerminalColours)
     r = runTool({"highlight", "--syntax-dir", syntax, "--format", "ansi", c});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\x1b[38;2;0;0;255m\x1b[1mwhile\x1b[0m\n");
+
+    // Control characters (not tab) as the view draws them; '<' escaped on the page only.
+    std::string plain = dir.write("plain.none", "a\x01<b\tc\x7F\n");
+    r = runTool({"highlight", "--syntax-dir", syntax, "--format", "html", plain});
+    EXPECT_NE(r.out.find("<span class=\"c0\">a\xC2\xBF&lt;b\tc\xC2\xBF</span>\n"), std::string::npos) << r.out;
+    r = runTool({"highlight", "--syntax-dir", syntax, "--format", "ansi", plain});
+    EXPECT_EQ(r.out, "a\xC2\xBF<b\tc\xC2\xBF\x1b[0m\n");
 }
 
 TEST(HighlightTool, Errors)
