@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,6 +174,8 @@ private:
     }
     CWhere locate(std::int32_t line) const;
     std::string_view textAt(const CBlock &block, std::int32_t index) const;
+    // Calls visit with the text of every line in [from, to), walking the running sums once.
+    void forEachText(std::int32_t from, std::int32_t to, const std::function<void(std::string_view)> &visit) const;
     // Where line `index` (up to the count) starts, as an offset from the block's base.
     std::uint32_t startOf(const CBlock &block, std::int32_t index) const;
     const CSideRef &sideRef(const CBlock &block, std::int32_t index) const;

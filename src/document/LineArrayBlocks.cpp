@@ -25,6 +25,19 @@ bool indexBefore(const auto &ref, std::uint32_t index)
     return ref.index < index;
 }
 
+// The text of a line as read that starts at start, step bytes before the next line: its line
+// end is the last byte or two, since a line's text holds no CR or LF.
+std::string_view packedText(const char *start, std::size_t step)
+{
+    std::size_t n = step;
+    if (n != 0 && isBreak(start[n - 1])) {
+        --n;
+        if (n != 0 && start[n] == '\n' && start[n - 1] == '\r')
+            --n;
+    }
+    return {start, n};
+}
+
 // The sum of 16 line numbers.
 std::uint32_t sumOf16(const std::uint16_t *step)
 {
@@ -120,15 +133,34 @@ std::string_view CLineArray::textAt(const CBlock &block, std::int32_t index) con
     const std::uint16_t step = block.step[index];
     if (step == kSide)
         return m_side[sideRef(block, index).record].text();
-    const char *start = block.base + startOf(block, index);
-    std::size_t n = step;
-    // The line end is the last byte or two; a line's text holds no CR or LF.
-    if (n != 0 && isBreak(start[n - 1])) {
-        --n;
-        if (n != 0 && start[n] == '\n' && start[n - 1] == '\r')
-            --n;
+    return packedText(block.base + startOf(block, index), step);
+}
+
+void CLineArray::forEachText(std::int32_t from, std::int32_t to,
+                             const std::function<void(std::string_view)> &visit) const
+{
+    if (from >= to)
+        return;
+    CWhere at = locate(from);
+    for (std::int32_t left = to - from; left > 0; ++at.block, at.index = 0) {
+        const CBlock &block = m_blocks[at.block];
+        auto side = std::lower_bound(block.side.begin(), block.side.end(), std::uint32_t(at.index),
+                                     indexBefore<CSideRef>);
+        std::uint32_t start = startOf(block, at.index);
+        const std::int32_t end = std::min(block.count(), at.index + left);
+        left -= end - at.index;
+        for (std::int32_t k = at.index; k < end; ++k) {
+            const std::uint16_t step = block.step[k];
+            if (step == kSide) {
+                visit(m_side[side->record].text());
+                start += side->advance;
+                ++side;
+            } else {
+                visit(packedText(block.base + start, step));
+                start += step;
+            }
+        }
     }
-    return {start, n};
 }
 
 void CLineArray::remark(CBlock &block, std::int32_t from, std::uint32_t start) const
@@ -459,16 +491,8 @@ std::optional<CLineArray::SharedText> CLineArray::contiguousText() const
                     return std::nullopt;
                 text = record.text();
             } else {
-                // The same as textAt, walking the running sum instead of starting from a mark.
-                const char *start = block.base + at;
-                std::size_t n = block.step[k];
+                text = packedText(block.base + at, block.step[k]);
                 at += block.step[k];
-                if (n != 0 && isBreak(start[n - 1])) {
-                    --n;
-                    if (n != 0 && start[n] == '\n' && start[n - 1] == '\r')
-                        --n;
-                }
-                text = {start, n};
             }
             const char *p = text.data();
             if (line == 0) {

@@ -302,6 +302,13 @@ TEST(LineArray, EditsOfAFileAsReadMatchAModel)
         for (std::size_t i = 0; i < model.size(); ++i)
             ASSERT_EQ(a.text(std::int32_t(i)), model[i]) << "line " << i << " step " << step;
         ASSERT_EQ(a.bookmarks(), std::vector<std::int32_t>(marks.begin(), marks.end())) << "step " << step;
+        // Copying walks the lines in one pass rather than line by line: the same text.
+        std::string whole;
+        for (std::size_t i = 0; i < model.size(); ++i)
+            whole.append(i ? "\r\n" : "").append(model[i]);
+        const CTextRange all{{0, 0}, {-1, 0}};
+        ASSERT_TRUE(a.getText(all, TextFormat::Dos) == whole) << "step " << step;
+        ASSERT_EQ(a.countChars(all, TextFormat::Dos), std::int64_t(whole.size())) << "step " << step;
     };
     // Lines [from, from + n) leave; bookmarks on them go and those below move up.
     auto modelRemove = [&](std::int32_t from, std::int32_t n) {
