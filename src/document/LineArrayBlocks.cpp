@@ -38,12 +38,10 @@ std::string_view packedText(const char *start, std::size_t step)
     return {start, n};
 }
 
-// The sum of 16 line numbers.
-std::uint32_t sumOf16(const std::uint16_t *step)
-{
 #ifdef ZEPHYRUM_SUM_SSE2
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(step));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(step + 8));
+// The sum of the 16-bit numbers in a and b.
+std::uint32_t sumOfLanes(__m128i a, __m128i b)
+{
     const __m128i low = _mm_set1_epi32(0xffff);
     // Each 32-bit lane holds two numbers: add the low and high halves as 32-bit numbers.
     __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(a, low), _mm_srli_epi32(a, 16)),
@@ -51,9 +49,36 @@ std::uint32_t sumOf16(const std::uint16_t *step)
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4e));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xb1));
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+}
+#endif
+
+// The sum of 16 line numbers.
+std::uint32_t sumOf16(const std::uint16_t *step)
+{
+#ifdef ZEPHYRUM_SUM_SSE2
+    return sumOfLanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(step)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(step + 8)));
 #else
     std::uint32_t sum = 0;
     for (int j = 0; j < 16; ++j)
+        sum += step[j];
+    return sum;
+#endif
+}
+
+// The sum of the first n (below 16) of 16 readable line numbers.
+std::uint32_t sumOfFirst(const std::uint16_t *step, std::int32_t n)
+{
+#ifdef ZEPHYRUM_SUM_SSE2
+    const __m128i count = _mm_set1_epi16(static_cast<short>(n));
+    const __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(step)),
+                                      _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), count));
+    const __m128i high = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(step + 8)),
+                                       _mm_cmplt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), count));
+    return sumOfLanes(low, high);
+#else
+    std::uint32_t sum = 0;
+    for (std::int32_t j = 0; j < n; ++j)
         sum += step[j];
     return sum;
 #endif
@@ -112,15 +137,18 @@ std::uint32_t CLineArray::startOf(const CBlock &block, std::int32_t index) const
     // The group's mark, or the last one when index is the count and starts a group of its own.
     const auto group = std::min<std::size_t>(std::size_t(index) >> kGroupShift, block.mark.size() - 1);
     const std::int32_t first = static_cast<std::int32_t>(group << kGroupShift);
-    const std::uint16_t *step = block.step.data();
+    if (index == first)
+        return block.mark[group];
+    const std::uint16_t *step = block.step.data() + first;
     std::uint32_t sum = 0;
-    // Unsigned sums wrap, so a line with a record can be put right afterwards.
-    std::uint32_t sides = 0;
-    for (std::int32_t j = first; j < index; ++j) {
-        sum += step[j];
-        sides += step[j] == kSide;
+    if (first + 16 <= block.count()) {
+        sum = sumOfFirst(step, index - first);
+    } else {
+        for (std::int32_t j = 0; j < index - first; ++j)
+            sum += step[j];
     }
-    if (sides != 0) {
+    // Lines with records counted kSide; unsigned sums wrap, so they are put right afterwards.
+    if (!block.side.empty()) {
         auto it = std::lower_bound(block.side.begin(), block.side.end(), std::uint32_t(first), indexBefore<CSideRef>);
         for (; it != block.side.end() && it->index < std::uint32_t(index); ++it)
             sum += it->advance - kSide;
