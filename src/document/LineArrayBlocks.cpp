@@ -469,7 +469,7 @@ void CLineArray::appendBorrowedLine(std::string_view text, std::size_t lineEndBy
         std::uint64_t(text.data() - block->base) + advance > UINT32_MAX) {
         if (!m_blocks.empty())
             moveGapTo(m_blocks.size() - 1);
-        m_first.reserve(m_blocks.size() + 1);
+        roomForOne(m_first);
         m_blocks.emplace_back();
         block = &m_blocks.back();
         block->base = text.data();
