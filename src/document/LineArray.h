@@ -128,6 +128,10 @@ public:
     // The line is empty or holds only white space.
     bool isBlank(std::int32_t line) const;
 
+    // Calls visit with the text of every line in [from, to) in order: cheaper than text(i) for
+    // each, as the store walks its running sums of line starts once.
+    void forEachText(std::int32_t from, std::int32_t to, const std::function<void(std::string_view)> &visit) const;
+
     // Bytes held for line records and their text, beyond the text itself (for measuring).
     std::size_t overheadBytes() const;
 
@@ -174,8 +178,6 @@ private:
     }
     CWhere locate(std::int32_t line) const;
     std::string_view textAt(const CBlock &block, std::int32_t index) const;
-    // Calls visit with the text of every line in [from, to), walking the running sums once.
-    void forEachText(std::int32_t from, std::int32_t to, const std::function<void(std::string_view)> &visit) const;
     // Where line `index` (up to the count) starts, as an offset from the block's base.
     std::uint32_t startOf(const CBlock &block, std::int32_t index) const;
     const CSideRef &sideRef(const CBlock &block, std::int32_t index) const;
