@@ -4,17 +4,22 @@
 // a zero byte is ordinary text.
 //
 // The store is built for files of gigabytes with short lines. Lines sit in blocks of a few
-// thousand; a line as read is a 32-bit offset from its block's base into the text the array
-// adopted plus a 16-bit length, six bytes in all. A line that is edited, or longer than 16 bits
-// can say, gets a record of its own in a side pool, and its slot holds the record's number
-// instead. Finding a line's block is a guess from the average block size, checked against the
-// blocks' first-line numbers; those numbers are kept with a gap like a gap buffer's, so a run of
-// edits in one place updates one number per edit. Bookmarks are a sorted list of line numbers.
+// thousand. A line as read costs one 16-bit number: the bytes from its start to the next line's
+// start (its text and its CR, LF or CR LF); the text's length follows from its last bytes, since
+// a line's text never holds CR or LF. Every 16 lines a 32-bit offset from the block's base marks
+// where a line starts, so finding line i sums at most 15 of those numbers. A line that is edited,
+// or longer than 16 bits can say, gets a record of its own in a side pool, which also keeps its
+// place in that running sum; the block lists those lines in order. Finding a line's block is a
+// guess from the average block size, checked against the blocks' first-line numbers; those
+// numbers are kept with a gap like a gap buffer's, so a run of edits in one place updates one
+// number per edit. Bookmarks are a sorted list of line numbers.
+
 #include "document/TextLine.h"
 #include "document/TextPos.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,9 +66,11 @@ public:
     // Takes over a block of bytes whose parts later appendBorrowedLine calls name, so a file read
     // in one piece becomes lines without copying each one. The block lives until clear().
     void adoptStorage(std::unique_ptr<char[]> block, std::size_t size);
-    // Appends a line whose text lies inside adopted storage (not copied). Throws
-    // std::length_error when the line count would pass what a line number can hold.
-    void appendBorrowedLine(std::string_view textInAdoptedStorage);
+    // Appends a line whose text lies inside adopted storage (not copied), followed there by
+    // lineEndBytes bytes of its CR, LF or CR LF (0 only for a last line without one); the text
+    // holds no CR or LF. Throws std::length_error when the line count would pass what a line
+    // number can hold.
+    void appendBorrowedLine(std::string_view textInAdoptedStorage, std::size_t lineEndBytes);
     // The whole text as one view of the adopted storage, when every line still lies there in
     // order with a single line feed between each two (a file with LF line ends, read in one piece
     // and edited at most by removing whole lines at either end); `owner` keeps the bytes alive
@@ -121,10 +128,20 @@ public:
     // The line is empty or holds only white space.
     bool isBlank(std::int32_t line) const;
 
+    // Calls visit with the text of every line in [from, to) in order: cheaper than text(i) for
+    // each, as the store walks its running sums of line starts once.
+    void forEachText(std::int32_t from, std::int32_t to, const std::function<void(std::string_view)> &visit) const;
+
     // Bytes held for line records and their text, beyond the text itself (for measuring).
     std::size_t overheadBytes() const;
 
 private:
+    static constexpr std::uint32_t kMaxLineLength = 0x7fffffffu;
+    // Lines per block as read; an edited block is split when it grows past twice this.
+    static constexpr std::int32_t kBlockLines = 4096;
+    static constexpr std::int32_t kGroupShift = 4; // a mark every 16 lines
+    static constexpr std::uint16_t kSide = 0xffff;
+
     // A line's own text: an owned heap block (capacity > 0) or a view of adopted storage.
     struct CRecord {
         char *data = nullptr;
@@ -132,14 +149,23 @@ private:
         std::uint32_t capacity = 0;
         std::string_view text() const { return {data, length}; }
     };
-    // Consecutive lines. size[k] is the line's length, or kSide when slot[k] numbers its record in
-    // the side pool; otherwise slot[k] is the offset of its text from base (kNoOffset for an empty
-    // line that was never read from a file).
+    // A block line that has a side record. `advance` is the line's part of the block's running
+    // sum of line starts: what its number there said when it was read, 0 for a line made here,
+    // more once it took over removed lines.
+    struct CSideRef {
+        std::uint32_t index;
+        std::uint32_t record;
+        std::uint32_t advance;
+    };
+    // Consecutive lines. step[k] is the bytes from line k's start to line k + 1's (its text and
+    // line end), or kSide when the line has a side record; mark[g] is where line 16 g starts, as
+    // an offset from base. A line made here that is still empty has step 0 and no record.
     struct CBlock {
         const char *base = nullptr;
-        std::vector<std::uint32_t> slot;
-        std::vector<std::uint16_t> size;
-        std::int32_t count() const { return static_cast<std::int32_t>(size.size()); }
+        std::vector<std::uint16_t> step;
+        std::vector<std::uint32_t> mark;
+        std::vector<CSideRef> side; // ascending by index
+        std::int32_t count() const { return static_cast<std::int32_t>(step.size()); }
     };
     struct CWhere {
         std::size_t block;
@@ -152,14 +178,20 @@ private:
     }
     CWhere locate(std::int32_t line) const;
     std::string_view textAt(const CBlock &block, std::int32_t index) const;
+    // Where line `index` (up to the count) starts, as an offset from the block's base.
+    std::uint32_t startOf(const CBlock &block, std::int32_t index) const;
+    const CSideRef &sideRef(const CBlock &block, std::int32_t index) const;
+    // Sets the marks from line `from` on, that line starting at `start`.
+    void remark(CBlock &block, std::int32_t from, std::uint32_t start) const;
     // Gives the line a side record (a view of its text until something grows it) and returns it.
     CRecord &editable(std::int32_t line);
     // Puts the records in as lines before `before` (which may be the line count), taking them over.
     void insertRecords(std::int32_t before, std::vector<CRecord> &records);
     // Removes n lines from `from` on, freeing their records.
     void removeLines(std::int32_t from, std::int32_t n);
+    // Removes n lines of the block from index on; the line before them, if any, has a record.
+    void eraseInBlock(CBlock &block, std::int32_t index, std::int32_t n);
     std::uint32_t newSideRecord(const CRecord &record);
-    void releaseSlot(const CBlock &block, std::int32_t index);
     // Moves the gap of the first-line numbers to just after the block.
     void moveGapTo(std::size_t block);
     // Splits the block into blocks of the usual size where it grew past twice that.
@@ -184,6 +216,7 @@ private:
     std::vector<std::shared_ptr<char[]>> m_storage;
     std::vector<std::size_t> m_storageSizes;
     std::size_t m_storageBytes = 0;
+    const char *m_readEnd = nullptr;    // where the last line appended from storage ended
     std::int32_t m_widest = 0;
 };
 

@@ -26,8 +26,7 @@ std::int64_t CLineArray::countChars(CTextRange r, std::int32_t format) const
         return r.end.col - r.start.col;
     const std::int64_t eol = static_cast<std::int64_t>(TextFormat::copyLineEnd(format).size());
     std::int64_t n = (length(r.start.line) - r.start.col) + eol;
-    for (std::int32_t i = r.start.line + 1; i < r.end.line; ++i)
-        n += length(i) + eol;
+    forEachText(r.start.line + 1, r.end.line, [&n, eol](std::string_view text) { n += std::int64_t(text.size()) + eol; });
     return n + r.end.col;
 }
 
@@ -46,10 +45,10 @@ std::string CLineArray::getText(CTextRange r, std::int32_t format) const
     const std::string_view eol = TextFormat::copyLineEnd(format);
     out.append(text(r.start.line).substr(r.start.col));
     out.append(eol);
-    for (std::int32_t i = r.start.line + 1; i < r.end.line; ++i) {
-        out.append(text(i));
+    forEachText(r.start.line + 1, r.end.line, [&out, eol](std::string_view text) {
+        out.append(text);
         out.append(eol);
-    }
+    });
     out.append(text(r.end.line).substr(0, r.end.col));
     return out;
 }

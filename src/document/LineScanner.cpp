@@ -78,25 +78,37 @@ void CLineScanner::restart(const char *data)
     m_lines.clear();
     m_data = data;
     m_start = 0;
-    m_afterCr = SIZE_MAX;
+    m_cr = SIZE_MAX;
     m_format = TextFormat::Unix;
+}
+
+inline void CLineScanner::endLine(std::size_t p, std::size_t n)
+{
+    m_lines.appendBorrowedLine(std::string_view(m_data + m_start, p - m_start), n);
+    m_start = p + n;
 }
 
 inline void CLineScanner::lineEnd(std::size_t p)
 {
-    if (m_data[p] == '\n') {
-        if (p == m_afterCr) { // the LF of a CR LF: the CR ended the line
-            m_start = p + 1;
+    // A CR's line is added at the next line end or at the finish, when it is known whether an LF
+    // follows (the LF may come with the next piece).
+    if (m_cr != SIZE_MAX) {
+        const std::size_t cr = m_cr;
+        m_cr = SIZE_MAX;
+        if (p == cr + 1 && m_data[p] == '\n') {
+            endLine(cr, 2);
             m_format = TextFormat::Dos;
             return;
         }
+        endLine(cr, 1);
+    }
+    if (m_data[p] == '\n') {
+        endLine(p, 1);
         m_format = TextFormat::Unix;
     } else {
-        m_afterCr = p + 1;
+        m_cr = p;
         m_format = TextFormat::Mac;
     }
-    m_lines.appendBorrowedLine(std::string_view(m_data + m_start, p - m_start));
-    m_start = p + 1;
 }
 
 void CLineScanner::scan(const char *data, std::size_t from, std::size_t to)
@@ -119,8 +131,12 @@ std::int32_t CLineScanner::finish(std::size_t size)
 {
     if (!m_data)
         restart(nullptr);
+    if (m_cr != SIZE_MAX) {
+        endLine(m_cr, 1);
+        m_cr = SIZE_MAX;
+    }
     if (m_start < size || size == 0)
-        m_lines.appendBorrowedLine(std::string_view(m_data + m_start, size - m_start));
+        m_lines.appendBorrowedLine(std::string_view(m_data + m_start, size - m_start), 0);
     return m_format;
 }
 

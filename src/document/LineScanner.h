@@ -27,11 +27,13 @@ private:
     void restart(const char *data);
     // The line end at p (a CR or an LF).
     void lineEnd(std::size_t p);
+    // Ends the current line at p with a line end of n bytes.
+    void endLine(std::size_t p, std::size_t n);
 
     CLineArray &m_lines;
     const char *m_data = nullptr;
     std::size_t m_start = 0;            // where the current line begins
-    std::size_t m_afterCr = SIZE_MAX;   // just past the last CR, so an LF there completes a CR LF
+    std::size_t m_cr = SIZE_MAX;        // a CR whose line waits to learn whether an LF follows
     std::int32_t m_format = 0;
 };
 

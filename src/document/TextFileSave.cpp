@@ -279,21 +279,27 @@ bool writeLines(int fd, const CLineArray &lines, std::string_view eol)
         return true;
     };
     bool inRun = false;
+    bool failed = false;
     const char *runStart = nullptr;
     const char *runEnd = nullptr;
-    for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
-        const std::string_view text = lines.text(i);
+    lines.forEachText(0, lines.lineCount(), [&](std::string_view text) {
+        if (failed)
+            return;
         if (inRun && runEnd && text.data() == runEnd + eol.size() && lines.inAdoptedStorage(runEnd, eol.size()) &&
             std::memcmp(runEnd, eol.data(), eol.size()) == 0) {
             runEnd = text.data() + text.size();
-            continue;
+            return;
         }
-        if (inRun && (!put(runStart, std::size_t(runEnd - runStart)) || !put(eol.data(), eol.size())))
-            return false;
+        if (inRun && (!put(runStart, std::size_t(runEnd - runStart)) || !put(eol.data(), eol.size()))) {
+            failed = true;
+            return;
+        }
         inRun = true;
         runStart = text.data();
         runEnd = text.data() + text.size();
-    }
+    });
+    if (failed)
+        return false;
     if (inRun && (!put(runStart, std::size_t(runEnd - runStart)) || !put(eol.data(), eol.size())))
         return false;
     return flush();

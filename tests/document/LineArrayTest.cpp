@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -258,8 +259,10 @@ std::string joined(const CLineArray &a)
 
 // A file as read, then edited all over, agrees with a plain vector of strings and a set of
 // bookmarks: lines read and lines edited side by side, edits and removals across the boundaries
-// of the store's blocks, pastes large enough to make new blocks, a line too long for a compact
-// record, and bookmarks carried along by every edit. Saving writes exactly the model's text.
+// of the store's blocks and of its 16-line groups, pastes large enough to make new blocks, lines
+// too long for a compact record (and just short enough) beside short ones, CR, LF and CR LF
+// mixed within a block, a last line without a line end, and bookmarks carried along by every
+// edit. Saving writes exactly the model's text.
 TEST(LineArray, EditsOfAFileAsReadMatchAModel)
 {
     std::uint32_t seed = 987654321;
@@ -275,9 +278,20 @@ TEST(LineArray, EditsOfAFileAsReadMatchAModel)
     };
     std::vector<std::string> model;
     std::string file;
+    // Long lines around the 16-bit limit of a compact line (text and line end together).
+    const std::map<int, std::size_t> longLines = {{7000, 70000}, {7001, 65533}, {7003, 65534}, {7015, 65535},
+                                                  {7016, 65536}, {12345, 65534}};
+    const char *const ends[] = {"\n", "\r\n", "\r"};
+    const char *end = "\n";
     for (int i = 0; i < 20000; ++i) {
-        model.push_back(i == 7000 ? std::string(70000, 'L') : i % 9 == 0 ? std::string() : randomText(60));
-        file += model.back() + (i % 5000 == 4999 ? "\r\n" : "\n");
+        const auto isLong = longLines.find(i);
+        model.push_back(isLong != longLines.end() ? std::string(isLong->second, 'L')
+                        : i % 9 == 0              ? std::string()
+                                                  : randomText(60));
+        // A CR before an empty line ending in LF would read as one CR LF.
+        if (!(std::string_view(end) == "\r" && model.back().empty()))
+            end = i < 10000 ? "\n" : ends[next(3)];
+        file += model.back() + (i + 1 < 20000 ? end : "");
     }
     CLineArray a;
     TextFile::split(file, a);
@@ -288,6 +302,13 @@ TEST(LineArray, EditsOfAFileAsReadMatchAModel)
         for (std::size_t i = 0; i < model.size(); ++i)
             ASSERT_EQ(a.text(std::int32_t(i)), model[i]) << "line " << i << " step " << step;
         ASSERT_EQ(a.bookmarks(), std::vector<std::int32_t>(marks.begin(), marks.end())) << "step " << step;
+        // Copying walks the lines in one pass rather than line by line: the same text.
+        std::string whole;
+        for (std::size_t i = 0; i < model.size(); ++i)
+            whole.append(i ? "\r\n" : "").append(model[i]);
+        const CTextRange all{{0, 0}, {-1, 0}};
+        ASSERT_TRUE(a.getText(all, TextFormat::Dos) == whole) << "step " << step;
+        ASSERT_EQ(a.countChars(all, TextFormat::Dos), std::int64_t(whole.size())) << "step " << step;
     };
     // Lines [from, from + n) leave; bookmarks on them go and those below move up.
     auto modelRemove = [&](std::int32_t from, std::int32_t n) {
