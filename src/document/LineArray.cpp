@@ -506,6 +506,32 @@ std::optional<CLineArray::SharedText> CLineArray::contiguousText() const
     return SharedText{std::string_view(first, static_cast<std::size_t>(cursor - first)), m_storage.front()};
 }
 
+std::size_t CLineArray::textsFrom(std::int32_t from, std::span<std::string_view> out) const
+{
+    if (from < 0 || from >= m_count || out.empty())
+        return 0;
+    CWhere at = locate(from);
+    std::size_t n = 0;
+    for (std::size_t b = at.block; b < m_blocks.size() && n < out.size(); ++b) {
+        const CBlock &block = m_blocks[b];
+        for (std::int32_t k = b == at.block ? at.index : 0; k < block.count() && n < out.size(); ++k)
+            out[n++] = textAt(block, k);
+    }
+    return n;
+}
+
+std::string_view CLineArray::adoptedBlockAt(const char *data) const
+{
+    const std::less_equal<const char *> notAfter;
+    const std::less<const char *> before;
+    for (std::size_t i = 0; i < m_storage.size(); ++i) {
+        const char *start = m_storage[i].get();
+        if (notAfter(start, data) && before(data, start + m_storageSizes[i]))
+            return {start, m_storageSizes[i]};
+    }
+    return {};
+}
+
 bool CLineArray::inAdoptedStorage(const char *data, std::size_t size) const
 {
     const std::less_equal<const char *> notAfter;

@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,11 @@ public:
     std::optional<SharedText> contiguousText() const;
     // Whether [data, data + size) lies inside adopted storage (so reading it is safe).
     bool inAdoptedStorage(const char *data, std::size_t size) const;
+    // The adopted block that holds the byte at data; empty when none does.
+    std::string_view adoptedBlockAt(const char *data) const;
+    // The texts of lines `from`, `from` + 1, ... into `out`, as many as fit and exist; returns how
+    // many. For passes over many lines, which then find each line's record only once.
+    std::size_t textsFrom(std::int32_t from, std::span<std::string_view> out) const;
 
     // Inserts ch before the column; with no lines, creates one line holding ch.
     void insertChar(char ch, std::int32_t line, std::int32_t col);
