@@ -24,6 +24,13 @@ public:
         close();
         m_fd = fd;
     }
+    // Gives up the descriptor without closing it.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now, reporting the error close() gives (a delayed write failure shows up here).
     int close()
     {

@@ -82,6 +82,8 @@ public:
     std::optional<SharedText> contiguousText() const;
     // Whether [data, data + size) lies inside adopted storage (so reading it is safe).
     bool inAdoptedStorage(const char *data, std::size_t size) const;
+    // The adopted block that holds the byte at data; empty when none does.
+    std::string_view adoptedBlockAt(const char *data) const;
 
     // Inserts ch before the column; with no lines, creates one line holding ch.
     void insertChar(char ch, std::int32_t line, std::int32_t col);

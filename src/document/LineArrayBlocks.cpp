@@ -541,6 +541,18 @@ std::optional<CLineArray::SharedText> CLineArray::contiguousText() const
     return SharedText{std::string_view(first, static_cast<std::size_t>(cursor - first)), m_storage.front()};
 }
 
+std::string_view CLineArray::adoptedBlockAt(const char *data) const
+{
+    const std::less_equal<const char *> notAfter;
+    const std::less<const char *> before;
+    for (std::size_t i = 0; i < m_storage.size(); ++i) {
+        const char *start = m_storage[i].get();
+        if (notAfter(start, data) && before(data, start + m_storageSizes[i]))
+            return {start, m_storageSizes[i]};
+    }
+    return {};
+}
+
 bool CLineArray::inAdoptedStorage(const char *data, std::size_t size) const
 {
     const std::less_equal<const char *> notAfter;

@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +39,8 @@ constexpr std::size_t kRandomLetters = 6;
 constexpr char kBackupMark = '~';
 // Lines go out through a buffer of a few megabytes: few system calls, little extra memory.
 constexpr std::size_t kChunk = std::size_t(4) << 20;
+// Replaced files at least this large are freed off the saving thread.
+constexpr off_t kReleaseAside = off_t(8) << 20;
 
 std::string systemReason(int error)
 {
@@ -191,6 +195,18 @@ void removeLeftovers(const std::string &prefix)
     }
 }
 
+// Closes the file on a short-lived thread of its own; closes it here when no thread can start.
+void releaseAside(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error &) {
+        ::close(fd);
+    }
+}
+
 void syncFolder(const fs::path &folder)
 {
     CFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -200,9 +216,8 @@ void syncFolder(const fs::path &folder)
 
 std::uint64_t savedSize(const CLineArray &lines, std::string_view eol)
 {
-    std::uint64_t total = 0;
-    for (std::int32_t i = 0; i < lines.lineCount(); ++i)
-        total += std::uint64_t(lines.length(i)) + eol.size();
+    std::uint64_t total = std::uint64_t(lines.lineCount()) * eol.size();
+    lines.forEachText(0, lines.lineCount(), [&total](std::string_view text) { total += text.size(); });
     return total;
 }
 
@@ -278,6 +293,22 @@ bool writeLines(int fd, const CLineArray &lines, std::string_view eol)
             pieces.push_back({at, size});
         return true;
     };
+    // Line ends between two lines still in the bytes read are checked in place; the adopted
+    // block they lie in is looked up once per block, not once per line.
+    std::string_view block;
+    auto readEndsBetween = [&](const char *end, const char *next) {
+        if (next != end + eol.size())
+            return false;
+        const std::less<const char *> before;
+        if (block.empty() || before(end, block.data()) || before(block.data() + block.size(), next))
+            block = lines.adoptedBlockAt(end);
+        if (block.empty() || before(block.data() + block.size(), next))
+            return false;
+        for (std::size_t k = 0; k < eol.size(); ++k)
+            if (end[k] != eol[k])
+                return false;
+        return true;
+    };
     bool inRun = false;
     bool failed = false;
     const char *runStart = nullptr;
@@ -285,8 +316,7 @@ bool writeLines(int fd, const CLineArray &lines, std::string_view eol)
     lines.forEachText(0, lines.lineCount(), [&](std::string_view text) {
         if (failed)
             return;
-        if (inRun && runEnd && text.data() == runEnd + eol.size() && lines.inAdoptedStorage(runEnd, eol.size()) &&
-            std::memcmp(runEnd, eol.data(), eol.size()) == 0) {
+        if (inRun && runEnd && readEndsBetween(runEnd, text.data())) {
             runEnd = text.data() + text.size();
             return;
         }
@@ -376,10 +406,16 @@ bool replaceAtomically(const SaveTarget &t, const CLineArray &lines, std::string
         named.unnamedTemporary = false;
         return replaceAtomically(t, lines, eol, named, reason);
     }
+    // Freeing a large replaced file's blocks takes a while: hold it open across the rename, and
+    // let a thread of its own drop the last reference, so the save does not wait for that.
+    CFileDescriptor replaced;
+    if (t.exists && t.st.st_size >= kReleaseAside)
+        replaced.reset(::open(t.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (::rename(name.c_str(), t.path.c_str()) != 0)
         return fail(errno);
     name.clear();
     fd.close();
+    releaseAside(replaced.release());
     // Make the rename itself durable; a failure here no longer endangers the old contents.
     syncFolder(t.folder);
     return true;
@@ -461,24 +497,30 @@ bool writeLines(const CLineArray &lines, std::string_view eol, const std::functi
         return false;
     }
     std::size_t used = 0;
-    for (std::int32_t i = 0; i < lines.lineCount(); ++i) {
-        const std::string_view text = lines.text(i);
+    bool failed = false;
+    lines.forEachText(0, lines.lineCount(), [&](std::string_view text) {
+        if (failed)
+            return;
         if (used + text.size() + eol.size() > kChunk) {
-            if (!put({buffer.get(), used}))
-                return false;
+            if (!put({buffer.get(), used})) {
+                failed = true;
+                return;
+            }
             used = 0;
         }
         if (text.size() + eol.size() > kChunk) {
-            if (!put(text))
-                return false;
+            if (!put(text)) {
+                failed = true;
+                return;
+            }
         } else if (!text.empty()) {
             std::memcpy(buffer.get() + used, text.data(), text.size());
             used += text.size();
         }
         std::memcpy(buffer.get() + used, eol.data(), eol.size());
         used += eol.size();
-    }
-    return used == 0 || put({buffer.get(), used});
+    });
+    return !failed && (used == 0 || put({buffer.get(), used}));
 }
 
 bool write(const std::string &path, const CLineArray &lines, std::int32_t format, std::string &reason,
