@@ -22,11 +22,6 @@ namespace zephyrum {
 
 namespace {
 
-QString qs(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
 // The program as the shell reads it: a name with blanks or quotes becomes one quoted word.
 std::string shellWord(const std::string &command, const std::string &program)
 {
@@ -59,7 +54,7 @@ CToolsCommand::CToolsCommand(CMainFrame &frame, CCommandRegistry &registry, CDoc
                 return;
             }
             const CToolsCmd &tool = m_tools.commands()[static_cast<std::size_t>(index)];
-            const QString text = qs(tool.m_menuText);
+            const QString text = QString::fromStdString(tool.m_menuText);
             ui.setText(m_jobs.isRunning(tool.identity()) ? QStringLiteral("Stop ") + text : text);
             ui.enable(true);
         });
@@ -87,7 +82,7 @@ void CToolsCommand::setTools(const CToolsCmds &tools)
     m_tools.commands() = tools.commands();
     m_tools.save();
     for (const CToolsCmd &tool : m_tools.commands())
-        m_bar.setToolTitle(tool.identity(), qs(tool.plainMenuText()));
+        m_bar.setToolTitle(tool.identity(), QString::fromStdString(tool.plainMenuText()));
     tidy();
 }
 
@@ -111,8 +106,9 @@ void CToolsCommand::runTool(int index)
     m_docs.saveAll();
     const std::string menuText = tool.plainMenuText();
     const std::string folder = tool.m_folder.empty() ? defaultFolder() : tool.m_folder;
-    QString arguments = qs(tool.m_arguments);
-    if (tool.m_promptForArguments && !(askArguments && askArguments(qs(menuText), arguments)))
+    QString arguments = QString::fromStdString(tool.m_arguments);
+    if (tool.m_promptForArguments &&
+        !(askArguments && askArguments(QString::fromStdString(menuText), arguments)))
         return;
     PlaceholderContext context;
     if (CTextView *view = m_activeView ? m_activeView() : nullptr; view && view->textDoc())
@@ -123,7 +119,7 @@ void CToolsCommand::runTool(int index)
 
     const LaunchPlan plan = planLaunch(tool.command(), tool.m_useOutputWindow, folder);
     auto problem = [this](const std::string &text) {
-        QMessageBox::warning(&m_frame, QStringLiteral("Zephyrum"), qs(text));
+        QMessageBox::warning(&m_frame, QStringLiteral("Zephyrum"), QString::fromStdString(text));
     };
     if (plan.way == LaunchWay::Failed) {
         problem(launchProblemText(plan.failure, menuText, tool.command(), plan.program));
@@ -140,7 +136,8 @@ void CToolsCommand::runTool(int index)
     job.setOutputKind(kind);
     job.commandLine = shellWord(tool.command(), plan.program) + (args.empty() ? std::string() : " " + args);
     job.startFolder = folder;
-    COutputPane *pane = m_bar.makeToolPane(tool.identity(), qs(menuText), tool.m_filePattern, tool.m_linePattern);
+    COutputPane *pane = m_bar.makeToolPane(tool.identity(), QString::fromStdString(menuText),
+                                           tool.m_filePattern, tool.m_linePattern);
     m_frame.showPane(m_frame.outputPane(), true);
     m_bar.showKind(kind);
     pane->appendOutput("Project Command: " + menuText + "\n" + job.commandLine + "\n");

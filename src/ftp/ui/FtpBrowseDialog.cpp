@@ -35,16 +35,6 @@ namespace {
 
 constexpr int kIndexRole = Qt::UserRole; // the entry's index in the listing
 
-QString fromStd(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string toStd(const QString &s)
-{
-    return s.toStdString();
-}
-
 } // namespace
 
 CFtpBrowseDialog::CFtpBrowseDialog(Mode mode, CFtpProfileTree &profiles, const CPreferences &preferences,
@@ -88,10 +78,10 @@ CFtpBrowseDialog::CFtpBrowseDialog(Mode mode, CFtpProfileTree &profiles, const C
     m_list->sortByColumn(0, Qt::AscendingOrder);
     m_list->header()->resizeSection(0, 260);
 
-    m_fileName = new QLineEdit(fromStd(presetName), this);
+    m_fileName = new QLineEdit(QString::fromStdString(presetName), this);
     m_filterCombo = new QComboBox(this);
     for (const auto &[description, pattern] : m_filters)
-        m_filterCombo->addItem(fromStd(description), fromStd(pattern));
+        m_filterCombo->addItem(QString::fromStdString(description), QString::fromStdString(pattern));
     m_status = new QLabel(QStringLiteral("Not connected"), this);
 
     // Long filter texts (a language with many extensions) and paths must not widen the dialog.
@@ -130,16 +120,16 @@ CFtpBrowseDialog::CFtpBrowseDialog(Mode mode, CFtpProfileTree &profiles, const C
     if (recent.Open(HKEY_CURRENT_USER, recentKeyPath())) {
         std::string path;
         for (int i = 0; recent.GetString(strprintf("Profile%d", i), path); ++i)
-            m_profileCombo->addItem(fromStd(path));
+            m_profileCombo->addItem(QString::fromStdString(path));
     }
     if (m_profileCombo->count() == 0)
         for (const std::string &path : m_profiles.SitePaths())
-            m_profileCombo->addItem(fromStd(path));
+            m_profileCombo->addItem(QString::fromStdString(path));
     m_profileCombo->setCurrentIndex(m_profileCombo->count() ? 0 : -1);
     CRegKey ftp;
     std::string filter;
     if (ftp.Open(HKEY_CURRENT_USER, ftpKeyPath()) && ftp.GetString("Filter", filter)) {
-        const int index = m_filterCombo->findData(fromStd(filter));
+        const int index = m_filterCombo->findData(QString::fromStdString(filter));
         if (index >= 0)
             m_filterCombo->setCurrentIndex(index);
     }
@@ -153,7 +143,7 @@ CFtpBrowseDialog::CFtpBrowseDialog(Mode mode, CFtpProfileTree &profiles, const C
     connect(buttons, &QDialogButtonBox::accepted, this, &CFtpBrowseDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CFtpBrowseDialog::reject);
     connect(m_directoryCombo, &QComboBox::activated, this,
-            [this](int index) { changeDirectory(toStd(m_directoryCombo->itemText(index))); });
+            [this](int index) { changeDirectory(m_directoryCombo->itemText(index).toStdString()); });
     connect(m_filterCombo, &QComboBox::currentIndexChanged, this, [this] {
         m_pattern.clear();
         refill();
@@ -189,8 +179,8 @@ bool CFtpBrowseDialog::ask(const std::string &question)
 {
     if (m_prompts)
         return m_prompts->askYesNo(question, true);
-    return QMessageBox::question(this, windowTitle(), fromStd(question), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(this, windowTitle(), QString::fromStdString(question),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CFtpBrowseDialog::tell(const std::string &text)
@@ -198,7 +188,7 @@ void CFtpBrowseDialog::tell(const std::string &text)
     if (m_prompts)
         m_prompts->message(text);
     else
-        QMessageBox::warning(this, windowTitle(), fromStd(text));
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(text));
 }
 
 // ---- connecting
@@ -214,16 +204,17 @@ void CFtpBrowseDialog::moveProfileToTop(const QString &path)
 
 void CFtpBrowseDialog::connectTo(const std::string &path)
 {
-    moveProfileToTop(fromStd(path));
+    moveProfileToTop(QString::fromStdString(path));
     connectSite();
 }
 
 void CFtpBrowseDialog::connectSite()
 {
     const QString path = m_profileCombo->currentText();
-    const CFtpProfile *site = m_profiles.FindByPath(toStd(path));
+    const CFtpProfile *site = m_profiles.FindByPath(path.toStdString());
     if (!site || site->m_heading) {
-        tell(strprintf("Cannot find the profile '%s'\n(I'll remove it from the list)", toStd(path).c_str()));
+        tell(strprintf("Cannot find the profile '%s'\n(I'll remove it from the list)",
+                       path.toStdString().c_str()));
         const int index = m_profileCombo->findText(path);
         if (index >= 0)
             m_profileCombo->removeItem(index);
@@ -237,10 +228,11 @@ void CFtpBrowseDialog::connectSite()
         if (askPassword) {
             ok = askPassword(profile.m_host, password);
         } else {
-            const QString typed = QInputDialog::getText(this, QStringLiteral("Enter password..."),
-                                                        QStringLiteral("Password for %1:").arg(fromStd(profile.m_host)),
-                                                        QLineEdit::Password, QString(), &ok);
-            password = toStd(typed);
+            const QString typed = QInputDialog::getText(
+                this, QStringLiteral("Enter password..."),
+                QStringLiteral("Password for %1:").arg(QString::fromStdString(profile.m_host)),
+                QLineEdit::Password, QString(), &ok);
+            password = typed.toStdString();
         }
         if (!ok)
             return;
@@ -337,12 +329,12 @@ void CFtpBrowseDialog::onState(int state)
             m_status->setText(QString::fromLatin1(text));
     switch (state) {
     case FTP_STATE_LOGGED_IN:
-        m_caption->setText(fromStd(m_profile.m_host));
+        m_caption->setText(QString::fromStdString(m_profile.m_host));
         m_fileName->setFocus();
         break;
     case FTP_STATE_DIRECTORY: {
         m_directory = m_client->CurrentDirectory();
-        const QString directory = fromStd(m_directory);
+        const QString directory = QString::fromStdString(m_directory);
         int index = m_directoryCombo->findText(directory);
         if (index < 0) {
             m_directoryCombo->addItem(directory);
@@ -387,7 +379,7 @@ std::string CFtpBrowseDialog::currentPattern() const
 {
     if (!m_pattern.empty())
         return m_pattern;
-    return toStd(m_filterCombo->currentData().toString());
+    return m_filterCombo->currentData().toString().toStdString();
 }
 
 const CFtpFileInfo *CFtpBrowseDialog::entryOf(const QTreeWidgetItem *item) const
@@ -412,7 +404,7 @@ void CFtpBrowseDialog::refill()
         if (!entry.m_directory && !MatchesFtpFilter(name, pattern))
             continue;
         auto *item = new QTreeWidgetItem(m_list);
-        item->setText(0, fromStd(entry.m_directory ? "[" + entry.m_name + "]" : entry.m_name));
+        item->setText(0, QString::fromStdString(entry.m_directory ? "[" + entry.m_name + "]" : entry.m_name));
         item->setData(0, kIndexRole, static_cast<qulonglong>(i));
         if (!entry.m_directory) {
             item->setText(1, QString::number(entry.m_size));
@@ -420,7 +412,7 @@ void CFtpBrowseDialog::refill()
         }
         if (entry.m_time >= 0)
             item->setText(2, QLocale().toString(QDateTime::fromSecsSinceEpoch(entry.m_time), QLocale::ShortFormat));
-        item->setText(3, fromStd(entry.m_permissions));
+        item->setText(3, QString::fromStdString(entry.m_permissions));
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     m_list->setSortingEnabled(true);
@@ -434,7 +426,7 @@ void CFtpBrowseDialog::onSelectionChanged()
         if (const CFtpFileInfo *entry = entryOf(item); entry && !entry->m_directory)
             names.push_back(entry->OwnName());
     if (!names.empty())
-        m_fileName->setText(fromStd(JoinFtpFileNames(names)));
+        m_fileName->setText(QString::fromStdString(JoinFtpFileNames(names)));
 }
 
 void CFtpBrowseDialog::onItemActivated(QTreeWidgetItem *item)
@@ -445,7 +437,7 @@ void CFtpBrowseDialog::onItemActivated(QTreeWidgetItem *item)
     if (entry->m_directory || entry->m_link)
         changeDirectory(entry->OwnName());
     else {
-        m_fileName->setText(fromStd(entry->OwnName()));
+        m_fileName->setText(QString::fromStdString(entry->OwnName()));
         accept();
     }
 }
@@ -457,7 +449,7 @@ void CFtpBrowseDialog::onItemRenamed(QTreeWidgetItem *item, int column)
     const CFtpFileInfo *entry = entryOf(item);
     if (!entry)
         return;
-    std::string to = toStd(item->text(0));
+    std::string to = item->text(0).toStdString();
     if (entry->m_directory && to.size() >= 2 && to.front() == '[' && to.back() == ']')
         to = to.substr(1, to.size() - 2);
     if (to.empty() || to == entry->OwnName())
@@ -512,18 +504,19 @@ void CFtpBrowseDialog::showProperties()
     QDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Properties"));
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Name:"), new QLabel(fromStd(entry->OwnName()), &dialog));
-    form->addRow(QStringLiteral("Host:"), new QLabel(fromStd(m_profile.m_host), &dialog));
-    form->addRow(QStringLiteral("Directory:"), new QLabel(fromStd(m_directory), &dialog));
+    form->addRow(QStringLiteral("Name:"), new QLabel(QString::fromStdString(entry->OwnName()), &dialog));
+    form->addRow(QStringLiteral("Host:"), new QLabel(QString::fromStdString(m_profile.m_host), &dialog));
+    form->addRow(QStringLiteral("Directory:"), new QLabel(QString::fromStdString(m_directory), &dialog));
     form->addRow(QStringLiteral("Size:"), new QLabel(QString::number(entry->m_size) + QStringLiteral(" bytes"), &dialog));
     form->addRow(QStringLiteral("Date:"),
                  new QLabel(entry->m_time >= 0
                                 ? QLocale().toString(QDateTime::fromSecsSinceEpoch(entry->m_time), QLocale::LongFormat)
                                 : QString(),
                             &dialog));
-    form->addRow(QStringLiteral("Owner:"), new QLabel(fromStd(entry->m_owner), &dialog));
-    form->addRow(QStringLiteral("Group:"), new QLabel(fromStd(entry->m_group), &dialog));
-    form->addRow(QStringLiteral("Permissions:"), new QLabel(fromStd(entry->m_permissions), &dialog));
+    form->addRow(QStringLiteral("Owner:"), new QLabel(QString::fromStdString(entry->m_owner), &dialog));
+    form->addRow(QStringLiteral("Group:"), new QLabel(QString::fromStdString(entry->m_group), &dialog));
+    form->addRow(QStringLiteral("Permissions:"),
+                 new QLabel(QString::fromStdString(entry->m_permissions), &dialog));
     auto *grid = new QGridLayout;
     const char *who[] = {"Owner", "Group", "Everyone"};
     const char *what[] = {"Read", "Write", "Execute"};
@@ -586,7 +579,7 @@ bool CFtpBrowseDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_directoryCombo->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            changeDirectory(toStd(m_directoryCombo->currentText()));
+            changeDirectory(m_directoryCombo->currentText().toStdString());
             return true;
         }
     }
@@ -595,7 +588,7 @@ bool CFtpBrowseDialog::eventFilter(QObject *watched, QEvent *event)
 
 void CFtpBrowseDialog::accept()
 {
-    const std::string text = toStd(m_fileName->text());
+    const std::string text = m_fileName->text().toStdString();
     if (text.find_first_not_of(' ') == std::string::npos) {
         // With the focus in the list: a directory is entered, a file accepted.
         QTreeWidgetItem *item = m_list->currentItem();
@@ -606,7 +599,7 @@ void CFtpBrowseDialog::accept()
             changeDirectory(entry->OwnName());
             return;
         }
-        m_fileName->setText(fromStd(entry->OwnName()));
+        m_fileName->setText(QString::fromStdString(entry->OwnName()));
         accept();
         return;
     }
@@ -678,8 +671,8 @@ void CFtpBrowseDialog::saveState()
     CRegKey recent;
     if (recent.Open(HKEY_CURRENT_USER, recentKeyPath(), KEY_ALL_ACCESS))
         for (int i = 0; i < m_profileCombo->count(); ++i)
-            recent.SetString(strprintf("Profile%d", i), toStd(m_profileCombo->itemText(i)));
-    ftp.SetString("Filter", toStd(m_filterCombo->currentData().toString()));
+            recent.SetString(strprintf("Profile%d", i), m_profileCombo->itemText(i).toStdString());
+    ftp.SetString("Filter", m_filterCombo->currentData().toString().toStdString());
 }
 
 } // namespace zephyrum

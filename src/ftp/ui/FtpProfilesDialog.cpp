@@ -27,16 +27,6 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 
-QString fromStd(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string toStd(const QString &s)
-{
-    return s.toStdString();
-}
-
 } // namespace
 
 CFtpProfilesDialog::CFtpProfilesDialog(const CFtpProfileTree &tree, std::string anonymousPassword,
@@ -129,7 +119,7 @@ QTreeWidgetItem *CFtpProfilesDialog::addItem(QTreeWidgetItem *parent, const CFtp
     const int id = m_nextId++;
     m_profiles[id] = profile;
     item->setData(0, kIdRole, id);
-    item->setText(0, fromStd(profile.m_name));
+    item->setText(0, QString::fromStdString(profile.m_name));
     item->setIcon(0, style()->standardIcon(profile.m_heading ? QStyle::SP_DirIcon : QStyle::SP_DriveNetIcon));
     // Only headings take other items inside them.
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
@@ -186,12 +176,13 @@ void CFtpProfilesDialog::deleteSelected()
                                  ? m_treeWidget->currentItem()
                                  : selected.first();
     const std::string question =
-        strprintf("Do you want to delete '%s'%s?", toStd(named->text(0)).c_str(),
+        strprintf("Do you want to delete '%s'%s?", named->text(0).toStdString().c_str(),
                   profileOf(named).m_heading ? " and all its children" : "");
-    const bool yes = m_prompts ? m_prompts->askYesNo(question, true)
-                               : QMessageBox::question(this, QStringLiteral("Zephyrum"), fromStd(question),
-                                                       QMessageBox::Yes | QMessageBox::No,
-                                                       QMessageBox::No) == QMessageBox::Yes;
+    const bool yes =
+        m_prompts
+            ? m_prompts->askYesNo(question, true)
+            : QMessageBox::question(this, QStringLiteral("Zephyrum"), QString::fromStdString(question),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     if (!yes)
         return;
     const std::set<const QTreeWidgetItem *> chosen(selected.begin(), selected.end());
@@ -261,7 +252,7 @@ void CFtpProfilesDialog::onAnonymousClicked(bool checked)
 {
     if (checked) {
         m_user->setText(QStringLiteral("anonymous"));
-        m_password->setText(fromStd(m_anonymousPassword));
+        m_password->setText(QString::fromStdString(m_anonymousPassword));
         m_password->setEchoMode(QLineEdit::Normal);
     } else {
         m_password->setEchoMode(QLineEdit::Password);
@@ -273,11 +264,11 @@ void CFtpProfilesDialog::storeFields()
     if (!m_current)
         return;
     CFtpProfile &p = m_profiles.at(m_current->data(0, kIdRole).toInt());
-    p.m_host = toStd(m_host->text());
-    p.m_user = toStd(m_user->text());
-    p.m_password = toStd(m_password->text());
-    p.m_remoteDirectory = toStd(m_directory->text());
-    p.m_comment = toStd(m_comment->text());
+    p.m_host = m_host->text().toStdString();
+    p.m_user = m_user->text().toStdString();
+    p.m_password = m_password->text().toStdString();
+    p.m_remoteDirectory = m_directory->text().toStdString();
+    p.m_comment = m_comment->text().toStdString();
     p.m_anonymous = m_anonymous->isChecked();
     p.m_transferType = m_ascii->isChecked() ? 1 : 0;
 }
@@ -288,12 +279,12 @@ void CFtpProfilesDialog::showFields()
     CFtpProfile shown;
     if (site)
         shown = profileOf(m_current);
-    m_host->setText(fromStd(shown.m_host));
-    m_user->setText(fromStd(shown.m_user));
-    m_password->setText(fromStd(shown.m_password));
+    m_host->setText(QString::fromStdString(shown.m_host));
+    m_user->setText(QString::fromStdString(shown.m_user));
+    m_password->setText(QString::fromStdString(shown.m_password));
     m_password->setEchoMode(shown.m_anonymous ? QLineEdit::Normal : QLineEdit::Password);
-    m_directory->setText(fromStd(shown.m_remoteDirectory));
-    m_comment->setText(fromStd(shown.m_comment));
+    m_directory->setText(QString::fromStdString(shown.m_remoteDirectory));
+    m_comment->setText(QString::fromStdString(shown.m_comment));
     m_anonymous->setChecked(shown.m_anonymous);
     m_ascii->setChecked(shown.m_transferType != 0);
     m_binary->setChecked(shown.m_transferType == 0);
@@ -308,7 +299,7 @@ void CFtpProfilesDialog::rebuild()
     const std::function<void(QTreeWidgetItem *, CFtpProfileTree::Node *)> take = [&](QTreeWidgetItem *item,
                                                                                       CFtpProfileTree::Node *parent) {
         CFtpProfile profile = profileOf(item);
-        profile.m_name = toStd(item->text(0));
+        profile.m_name = item->text(0).toStdString();
         CFtpProfileTree::Node *node = m_tree.AddNode(parent, profile);
         node->expanded = item->isExpanded();
         for (int i = 0; i < item->childCount(); ++i)
@@ -320,9 +311,9 @@ void CFtpProfilesDialog::rebuild()
 
 std::string CFtpProfilesDialog::pathOf(const QTreeWidgetItem *item) const
 {
-    std::string path = toStd(item->text(0));
+    std::string path = item->text(0).toStdString();
     for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
-        path = toStd(up->text(0)) + "/" + path;
+        path = up->text(0).toStdString() + "/" + path;
     return path;
 }
 

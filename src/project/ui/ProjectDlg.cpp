@@ -24,16 +24,6 @@ namespace zephyrum {
 
 namespace {
 
-QString text(const std::string &bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string bytes(const QString &s)
-{
-    return s.toUtf8().toStdString();
-}
-
 QWidget *withButtons(QWidget *parent, QLineEdit *box, std::initializer_list<QWidget *> buttons)
 {
     auto *row = new QWidget(parent);
@@ -110,14 +100,14 @@ CProjectDlg::CProjectDlg(const CProjectCmds &commands, std::string folder, QWidg
     layout->addWidget(buttons);
 
     for (const CProjectCmd &cmd : m_cmds.m_commands) {
-        auto *item = new QListWidgetItem(text(cmd.m_menuText), m_list);
+        auto *item = new QListWidgetItem(QString::fromStdString(cmd.m_menuText), m_list);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     connect(m_list, &QListWidget::currentRowChanged, this, &CProjectDlg::showEntry);
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         const int row = m_list->row(item);
         if (row >= 0 && row < static_cast<int>(m_cmds.m_commands.size()))
-            m_cmds.m_commands[static_cast<std::size_t>(row)].m_menuText = bytes(item->text());
+            m_cmds.m_commands[static_cast<std::size_t>(row)].m_menuText = item->text().toStdString();
     });
     for (QLineEdit *box : {m_command, m_arguments, m_directory, m_filePattern, m_linePattern})
         connect(box, &QLineEdit::textChanged, this, [this] {
@@ -211,8 +201,8 @@ void CProjectDlg::updateStates()
         w->setEnabled(any);
     m_up->setEnabled(any && m_list->currentRow() > 0);
     m_down->setEnabled(any && m_list->currentRow() + 1 < m_list->count());
-    const std::string folder = m_directory->text().isEmpty() ? m_folder : bytes(m_directory->text());
-    const bool console = any && IsConsoleProgram(bytes(m_command->text()), nullptr, folder);
+    const std::string folder = m_directory->text().isEmpty() ? m_folder : m_directory->text().toStdString();
+    const bool console = any && IsConsoleProgram(m_command->text().toStdString(), nullptr, folder);
     m_useOutput->setEnabled(console);
     if (!console && m_useOutput->isChecked() && !m_showing && any) {
         m_useOutput->setChecked(false); // stores and comes back here
@@ -233,8 +223,9 @@ QString CProjectDlg::findingsText() const
         if (!FindProgram(cmd.command(), nullptr, folder).empty())
             continue;
         if (++count <= 9)
-            lines.append(text(strprintf("I cannot find the command \"%s\" for the menu entry \"%s\".",
-                                        cmd.command().c_str(), cmd.m_menuText.c_str())));
+            lines.append(QString::fromStdString(
+                strprintf("I cannot find the command \"%s\" for the menu entry \"%s\".",
+                          cmd.command().c_str(), cmd.m_menuText.c_str())));
     }
     QString out = lines.join(QLatin1Char('\n'));
     if (count > 9)
@@ -251,7 +242,8 @@ void CProjectDlg::accept()
         return;
     // The list's texts are the menu texts.
     for (int row = 0; row < m_list->count() && row < static_cast<int>(m_cmds.m_commands.size()); ++row)
-        m_cmds.m_commands[static_cast<std::size_t>(row)].m_menuText = bytes(m_list->item(row)->text());
+        m_cmds.m_commands[static_cast<std::size_t>(row)].m_menuText =
+            (m_list->item(row)->text()).toStdString();
     QDialog::accept();
 }
 

@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 
-QString text(const std::string &bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 } // namespace
 
 CProjectTree::CProjectTree(QWidget *parent) : QTreeWidget(parent)
@@ -107,7 +102,7 @@ QTreeWidgetItem *CProjectTree::itemOf(const CProjectNode *node) const
 void CProjectTree::fill(QTreeWidgetItem *item, const CProjectNode &node)
 {
     item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void *>(const_cast<CProjectNode *>(&node))));
-    item->setText(0, text(node.m_item.m_name));
+    item->setText(0, QString::fromStdString(node.m_item.m_name));
     switch (node.m_item.m_type) {
     case CProjectItem::kProject:
         item->setIcon(0, m_projectIcon);
@@ -120,7 +115,7 @@ void CProjectTree::fill(QTreeWidgetItem *item, const CProjectNode &node)
         break;
     default:
         item->setIcon(0, m_fileIcon);
-        item->setToolTip(0, text(node.m_item.m_path));
+        item->setToolTip(0, QString::fromStdString(node.m_item.m_path));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         break;
     }
@@ -247,7 +242,8 @@ void CProjectTree::addFiles()
     if (!canAddFiles())
         return;
     CProjectNode *target = selectedNodes()[0];
-    const QStringList chosen = chooseFiles(QStringLiteral("Add files to '%1'").arg(text(target->namePath())));
+    const QStringList chosen =
+        chooseFiles(QStringLiteral("Add files to '%1'").arg(QString::fromStdString(target->namePath())));
     if (chosen.isEmpty())
         return;
     std::vector<std::string> paths;
@@ -258,9 +254,10 @@ void CProjectTree::addFiles()
     Q_EMIT modified();
     if (present.empty())
         return;
-    QString message = QStringLiteral("The following file(s) are already in the '%1' project\n").arg(text(m_doc->title()));
+    QString message = QStringLiteral("The following file(s) are already in the '%1' project\n")
+                          .arg(QString::fromStdString(m_doc->title()));
     for (std::size_t i = 0; i < present.size() && i < 10; ++i)
-        message += text(present[i]) + QLatin1Char('\n');
+        message += QString::fromStdString(present[i]) + QLatin1Char('\n');
     if (present.size() > 10)
         message += QStringLiteral("\nmore...");
     inform(message);
@@ -284,8 +281,10 @@ void CProjectTree::deleteSelection()
         return;
     std::vector<CProjectNode *> doomed;
     for (CProjectNode *node : CProjectDoc::topmost(selectedNodes())) {
-        if (node->m_item.m_type == CProjectItem::kHeading && !node->children().empty()
-            && !ask(QStringLiteral("Remove '%1' and\neverything in it.").arg(text(node->m_item.m_name)), true))
+        if (node->m_item.m_type == CProjectItem::kHeading && !node->children().empty() &&
+            !ask(QStringLiteral("Remove '%1' and\neverything in it.")
+                     .arg(QString::fromStdString(node->m_item.m_name)),
+                 true))
             continue;
         doomed.push_back(node);
     }
@@ -330,7 +329,9 @@ void CProjectTree::openSelection(bool expandHeadings)
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!failed.contains(paths[static_cast<qsizetype>(i)]))
             continue;
-        question += QStringLiteral("%1 (\"%2\")\n").arg(text(files[i]->m_item.m_name), text(files[i]->m_item.m_path));
+        question += QStringLiteral("%1 (\"%2\")\n")
+                        .arg(QString::fromStdString(files[i]->m_item.m_name),
+                             QString::fromStdString(files[i]->m_item.m_path));
         gone.push_back(files[i]);
     }
     question += QStringLiteral("\nShall I remove them from the project?");

@@ -23,11 +23,6 @@ namespace zephyrum {
 
 namespace {
 
-QString qs(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
 // A box with its buttons to the right, as one form row.
 QWidget *boxRow(QWidget *parent, QLineEdit *box, QWidget *button)
 {
@@ -109,7 +104,7 @@ CToolsPage::CToolsPage(const CToolsCmds &tools, std::string folder, QWidget *par
     layout->addLayout(form, 1);
 
     for (const CToolsCmd &tool : m_tools.commands()) {
-        auto *item = new QListWidgetItem(qs(tool.m_menuText), m_list);
+        auto *item = new QListWidgetItem(QString::fromStdString(tool.m_menuText), m_list);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     connect(m_list, &QListWidget::currentRowChanged, this, [this] { showEntry(); });
