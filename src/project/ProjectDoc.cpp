@@ -2,6 +2,7 @@
 
 #include "base/Archive.h"
 #include "base/FileBytes.h"
+#include "base/FileDescriptor.h"
 #include "base/Numbers.h"
 #include "workspace/WorkspaceMgr.h"
 
@@ -223,18 +224,11 @@ bool CProjectDoc::saveFile(const std::string &path, const std::vector<CViewConte
     };
     if (fd < 0)
         return fail(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int code = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return fail(code);
-        }
-        done += static_cast<std::size_t>(n);
+    if (!writeAll(fd, bytes.data(), bytes.size())) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(code);
     }
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     struct stat old {};

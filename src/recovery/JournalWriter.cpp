@@ -1,5 +1,6 @@
 #include "recovery/JournalWriter.h"
 
+#include "base/FileDescriptor.h"
 #include "recovery/RecoveryFolder.h"
 
 #include <cerrno>
@@ -11,20 +12,6 @@
 namespace zephyrum {
 
 namespace {
-
-bool writeAll(int fd, const std::string &bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 std::int64_t mtimeNs(const struct stat &st)
 {
@@ -193,7 +180,7 @@ bool CJournalWriter::writeNew(const std::string &path, const std::string &bytes)
         fail(std::strerror(errno));
         return false;
     }
-    const bool ok = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+    const bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fdatasync(fd) == 0;
     const int error = errno;
     ::close(fd);
     if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -230,7 +217,7 @@ void CJournalWriter::perform(std::deque<Task> &batch)
         if (task.kind == Kind::Append) {
             if (open == m_open.end())
                 continue;
-            if (!writeAll(open->second.fd, task.data)) {
+            if (!writeAll(open->second.fd, task.data.data(), task.data.size())) {
                 fail(std::strerror(errno));
                 continue;
             }

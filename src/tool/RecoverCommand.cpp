@@ -2,6 +2,7 @@
 // rebuilt, so unsaved work can be rescued without a display.
 #include "tool/ToolCommand.h"
 
+#include "base/FileDescriptor.h"
 #include "recovery/JournalFormat.h"
 #include "recovery/Recovery.h"
 #include "recovery/RecoveryFolder.h"
@@ -67,18 +68,11 @@ bool writeNew(const std::string &path, const std::string &bytes, std::string &re
         reason = std::strerror(errno);
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            reason = std::strerror(errno);
-            ::close(fd);
-            ::unlink(path.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!writeAll(fd, bytes.data(), bytes.size())) {
+        reason = std::strerror(errno);
+        ::close(fd);
+        ::unlink(path.c_str());
+        return false;
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         reason = std::strerror(errno);
