@@ -1,49 +1,28 @@
 #include "project/ui/ProjectDlg.h"
 
-#include "project/ui/CommandFields.h"
-
 #include "base/Numbers.h"
-#include "project/ui/PlaceholderMenu.h"
 #include "runner/ProgramSearch.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zephyrum {
-
-namespace {
-
-QWidget *withButtons(QWidget *parent, QLineEdit *box, std::initializer_list<QWidget *> buttons)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(box, 1);
-    for (QWidget *b : buttons)
-        layout->addWidget(b);
-    return row;
-}
-
-} // namespace
 
 CProjectDlg::CProjectDlg(const CProjectCmds &commands, std::string folder, QWidget *parent)
     : QDialog(parent), m_cmds(commands), m_folder(std::move(folder))
 {
     setWindowTitle(QStringLiteral("Project Settings"));
     askToChange = [this](const QString &question) {
-        return QMessageBox::warning(this, QStringLiteral("Zephyrum"), question, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
+        return QMessageBox::warning(this, QStringLiteral("Zephyrum"), question,
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
 
     m_list = new QListWidget(this);
@@ -58,34 +37,8 @@ CProjectDlg::CProjectDlg(const CProjectCmds &commands, std::string folder, QWidg
     auto *listLabel = new QLabel(QStringLiteral("&Menu Text"), this);
     listLabel->setBuddy(m_list);
 
-    m_command = new QLineEdit(this);
-    m_command->setObjectName(QStringLiteral("command"));
-    m_arguments = new QLineEdit(this);
-    m_arguments->setObjectName(QStringLiteral("arguments"));
-    m_directory = new QLineEdit(this);
-    m_filePattern = new QLineEdit(this);
-    m_linePattern = new QLineEdit(this);
-    m_useOutput = new QCheckBox(QStringLiteral("&Use output window"), this);
-    m_prompt = new QCheckBox(QStringLiteral("&Prompt for arguments"), this);
-    m_closeOnExit = new QCheckBox(QStringLiteral("Close on e&xit"), this);
-    auto *browseCommand = new QToolButton(this);
-    browseCommand->setText(QStringLiteral("..."));
-    auto *browseFolder = new QToolButton(this);
-    browseFolder->setText(QStringLiteral("..."));
-
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Command line"), withButtons(this, m_command, {browseCommand}));
-    form->addRow(QStringLiteral("&Arguments"), withButtons(this, m_arguments, {makePlaceholderButton(m_arguments, this)}));
-    form->addRow(QStringLiteral("&Directory"), withButtons(this, m_directory, {browseFolder}));
-    auto *switches = new QVBoxLayout;
-    for (QCheckBox *c : {m_useOutput, m_prompt, m_closeOnExit})
-        switches->addWidget(c);
-    form->addRow(switches);
-    auto *patterns = new QGroupBox(QStringLiteral("Error output regex"), this);
-    auto *patternForm = new QFormLayout(patterns);
-    patternForm->addRow(QStringLiteral("&Filename"), m_filePattern);
-    patternForm->addRow(QStringLiteral("&Line no."), m_linePattern);
-    form->addRow(patterns);
+    m_fields = CCommandFields::addTo(form, this);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto *left = new QVBoxLayout;
@@ -109,16 +62,10 @@ CProjectDlg::CProjectDlg(const CProjectCmds &commands, std::string folder, QWidg
         if (row >= 0 && row < static_cast<int>(m_cmds.m_commands.size()))
             m_cmds.m_commands[static_cast<std::size_t>(row)].m_menuText = item->text().toStdString();
     });
-    for (QLineEdit *box : {m_command, m_arguments, m_directory, m_filePattern, m_linePattern})
-        connect(box, &QLineEdit::textChanged, this, [this] {
-            storeEntry();
-            updateStates();
-        });
-    for (QCheckBox *box : {m_useOutput, m_prompt, m_closeOnExit})
-        connect(box, &QCheckBox::toggled, this, [this] {
-            storeEntry();
-            updateStates();
-        });
+    m_fields.onEdited(this, [this] {
+        storeEntry();
+        updateStates();
+    });
     connect(add, &QPushButton::clicked, this, [this] {
         CProjectCmd fresh;
         fresh.m_menuText = "New command";
@@ -141,47 +88,33 @@ CProjectDlg::CProjectDlg(const CProjectCmds &commands, std::string folder, QWidg
         const int to = row + by;
         if (row < 0 || to < 0 || to >= m_list->count())
             return;
-        std::swap(m_cmds.m_commands[static_cast<std::size_t>(row)], m_cmds.m_commands[static_cast<std::size_t>(to)]);
+        std::swap(m_cmds.m_commands[static_cast<std::size_t>(row)],
+                  m_cmds.m_commands[static_cast<std::size_t>(to)]);
         QListWidgetItem *item = m_list->takeItem(row);
         m_list->insertItem(to, item);
         m_list->setCurrentRow(to);
     };
     connect(m_up, &QPushButton::clicked, this, [move] { move(-1); });
     connect(m_down, &QPushButton::clicked, this, [move] { move(1); });
-    connect(browseCommand, &QToolButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Command line"), QString(),
-                                                          QStringLiteral("All Files (*)"));
-        if (!path.isEmpty())
-            m_command->setText(path);
-    });
-    connect(browseFolder, &QToolButton::clicked, this, [this] {
-        const QString path = QFileDialog::getExistingDirectory(this, QStringLiteral("Initial directory"), m_directory->text());
-        if (!path.isEmpty())
-            m_directory->setText(path);
-    });
     connect(buttons, &QDialogButtonBox::accepted, this, &CProjectDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CProjectDlg::reject);
     m_list->setCurrentRow(m_cmds.m_commands.empty() ? -1 : 0);
     showEntry(m_list->currentRow());
 }
 
-CCommandFields CProjectDlg::fields() const
-{
-    return {m_command, m_arguments, m_directory, m_filePattern, m_linePattern, m_useOutput, m_prompt, m_closeOnExit};
-}
-
 CProjectCmd *CProjectDlg::current()
 {
     const int row = m_list->currentRow();
-    return row >= 0 && row < static_cast<int>(m_cmds.m_commands.size()) ? &m_cmds.m_commands[static_cast<std::size_t>(row)]
-                                                                         : nullptr;
+    return row >= 0 && row < static_cast<int>(m_cmds.m_commands.size())
+               ? &m_cmds.m_commands[static_cast<std::size_t>(row)]
+               : nullptr;
 }
 
 void CProjectDlg::showEntry(int)
 {
     const CProjectCmd *cmd = current();
     m_showing = true;
-    fields().show(cmd);
+    m_fields.show(cmd);
     m_showing = false;
     updateStates();
 }
@@ -191,27 +124,28 @@ void CProjectDlg::storeEntry()
     CProjectCmd *cmd = current();
     if (m_showing || !cmd)
         return;
-    fields().store(*cmd);
+    m_fields.store(*cmd);
 }
 
 void CProjectDlg::updateStates()
 {
     const bool any = current() != nullptr;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_command, m_arguments, m_directory, m_prompt, m_remove})
-        w->setEnabled(any);
+    m_fields.setEnabled(any);
+    m_remove->setEnabled(any);
     m_up->setEnabled(any && m_list->currentRow() > 0);
     m_down->setEnabled(any && m_list->currentRow() + 1 < m_list->count());
-    const std::string folder = m_directory->text().isEmpty() ? m_folder : m_directory->text().toStdString();
-    const bool console = any && IsConsoleProgram(m_command->text().toStdString(), nullptr, folder);
-    m_useOutput->setEnabled(console);
-    if (!console && m_useOutput->isChecked() && !m_showing && any) {
-        m_useOutput->setChecked(false); // stores and comes back here
+    const std::string folder =
+        m_fields.directory->text().isEmpty() ? m_folder : m_fields.directory->text().toStdString();
+    const bool console = any && IsConsoleProgram(m_fields.command->text().toStdString(), nullptr, folder);
+    m_fields.useOutput->setEnabled(console);
+    if (!console && m_fields.useOutput->isChecked() && !m_showing && any) {
+        m_fields.useOutput->setChecked(false); // stores and comes back here
         return;
     }
-    const bool captured = console && m_useOutput->isChecked();
-    m_filePattern->setEnabled(captured);
-    m_linePattern->setEnabled(captured);
-    m_closeOnExit->setEnabled(console && !m_useOutput->isChecked());
+    const bool captured = console && m_fields.useOutput->isChecked();
+    m_fields.filePattern->setEnabled(captured);
+    m_fields.linePattern->setEnabled(captured);
+    m_fields.closeOnExit->setEnabled(console && !m_fields.useOutput->isChecked());
 }
 
 QString CProjectDlg::findingsText() const
@@ -231,8 +165,11 @@ QString CProjectDlg::findingsText() const
     if (count > 9)
         out += QStringLiteral("\nmore...");
     return count == 1 ? QStringLiteral("%1\n\nDo you want to change this?").arg(out)
-         : count > 1  ? QStringLiteral("The following items look kind of funny...\n\n%1\n\nDo you want to change any them?").arg(out)
-                      : QString();
+           : count > 1
+               ? QStringLiteral(
+                     "The following items look kind of funny...\n\n%1\n\nDo you want to change any them?")
+                     .arg(out)
+               : QString();
 }
 
 void CProjectDlg::accept()
@@ -242,8 +179,7 @@ void CProjectDlg::accept()
         return;
     // The list's texts are the menu texts.
     for (int row = 0; row < m_list->count() && row < static_cast<int>(m_cmds.m_commands.size()); ++row)
-        m_cmds.m_commands[static_cast<std::size_t>(row)].m_menuText =
-            (m_list->item(row)->text()).toStdString();
+        m_cmds.m_commands[static_cast<std::size_t>(row)].m_menuText = m_list->item(row)->text().toStdString();
     QDialog::accept();
 }
 

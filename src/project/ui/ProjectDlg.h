@@ -3,19 +3,17 @@
 // found and, if the user wants, keeps the dialog open to fix them.
 #include "project/ProjectCmd.h"
 
+#include "project/ui/CommandFields.h"
+
 #include <QDialog>
 
 #include <functional>
 
-class QCheckBox;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
 
 namespace zephyrum {
-
-struct CCommandFields;
 
 class CProjectDlg : public QDialog {
     Q_OBJECT
@@ -31,7 +29,7 @@ public:
     QString findingsText() const;
 
     QListWidget *list() const { return m_list; }
-    QLineEdit *commandBox() const { return m_command; }
+    QLineEdit *commandBox() const { return m_fields.command; }
 
     void accept() override;
 
@@ -44,9 +42,7 @@ private:
     CProjectCmds m_cmds;
     std::string m_folder;
     QListWidget *m_list;
-    CCommandFields fields() const;
-    QLineEdit *m_command, *m_arguments, *m_directory, *m_filePattern, *m_linePattern;
-    QCheckBox *m_useOutput, *m_prompt, *m_closeOnExit;
+    CCommandFields m_fields;
     QPushButton *m_remove, *m_up, *m_down;
     bool m_showing = false;
 };

@@ -1,55 +1,26 @@
 #include "project/ui/ToolsPage.h"
 
-#include "project/ui/CommandFields.h"
-
 #include "project/ToolsCheck.h"
-#include "project/ui/PlaceholderMenu.h"
 #include "runner/ProgramSearch.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
+#include <QLineEdit>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zephyrum {
-
-namespace {
-
-// A box with its buttons to the right, as one form row.
-QWidget *boxRow(QWidget *parent, QLineEdit *box, QWidget *button)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(box, 1);
-    layout->addWidget(button);
-    return row;
-}
-
-QToolButton *browseButton(QWidget *parent, std::function<void()> browse)
-{
-    auto *b = new QToolButton(parent);
-    b->setText(QStringLiteral("..."));
-    QObject::connect(b, &QToolButton::clicked, parent, std::move(browse));
-    return b;
-}
-
-} // namespace
 
 CToolsPage::CToolsPage(const CToolsCmds &tools, std::string folder, QWidget *parent)
     : QWidget(parent), m_tools(tools), m_folder(std::move(folder))
 {
     askToChange = [this](const QString &question) {
-        return QMessageBox::warning(this, QStringLiteral("Zephyrum"), question, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
+        return QMessageBox::warning(this, QStringLiteral("Zephyrum"), question,
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ToolsList"));
@@ -63,37 +34,8 @@ CToolsPage::CToolsPage(const CToolsCmds &tools, std::string folder, QWidget *par
     for (QPushButton *b : {add, m_remove, m_up, m_down})
         listButtons->addWidget(b);
 
-    m_command = new QLineEdit(this);
-    m_arguments = new QLineEdit(this);
-    m_directory = new QLineEdit(this);
-    m_filePattern = new QLineEdit(this);
-    m_linePattern = new QLineEdit(this);
-    m_useOutput = new QCheckBox(QStringLiteral("&Use output window"), this);
-    m_prompt = new QCheckBox(QStringLiteral("&Prompt for arguments"), this);
-    m_closeOnExit = new QCheckBox(QStringLiteral("Close on e&xit"), this);
-
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Command line"), boxRow(this, m_command, browseButton(this, [this] {
-                     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Command line"),
-                                                                       QString(), QStringLiteral("All Files (*)"));
-                     if (!path.isEmpty())
-                         m_command->setText(path);
-                 })));
-    form->addRow(QStringLiteral("&Arguments"), boxRow(this, m_arguments, makePlaceholderButton(m_arguments, this)));
-    form->addRow(QStringLiteral("&Directory"), boxRow(this, m_directory, browseButton(this, [this] {
-                     const QString path = QFileDialog::getExistingDirectory(this, QStringLiteral("Initial directory"),
-                                                                            m_directory->text());
-                     if (!path.isEmpty())
-                         m_directory->setText(path);
-                 })));
-    for (QCheckBox *c : {m_useOutput, m_prompt, m_closeOnExit})
-        form->addRow(c);
-    // The patterns that make the tool's output lines lead to files (F4, Enter, double-click).
-    auto *patterns = new QGroupBox(QStringLiteral("Error output regex"), this);
-    auto *patternForm = new QFormLayout(patterns);
-    patternForm->addRow(QStringLiteral("&Filename"), m_filePattern);
-    patternForm->addRow(QStringLiteral("&Line no."), m_linePattern);
-    form->addRow(patterns);
+    m_fields = CCommandFields::addTo(form, this);
 
     auto *left = new QVBoxLayout;
     left->addWidget(listLabel);
@@ -115,10 +57,7 @@ CToolsPage::CToolsPage(const CToolsCmds &tools, std::string folder, QWidget *par
             changed();
         }
     });
-    for (QLineEdit *box : {m_command, m_arguments, m_directory, m_filePattern, m_linePattern})
-        connect(box, &QLineEdit::textChanged, this, [this] { storeEntry(); });
-    for (QCheckBox *box : {m_useOutput, m_prompt, m_closeOnExit})
-        connect(box, &QCheckBox::toggled, this, [this] { storeEntry(); });
+    m_fields.onEdited(this, [this] { storeEntry(); });
     connect(add, &QPushButton::clicked, this, &CToolsPage::addEntry);
     connect(m_remove, &QPushButton::clicked, this, &CToolsPage::removeEntry);
     connect(m_up, &QPushButton::clicked, this, [this] { moveEntry(-1); });
@@ -130,8 +69,9 @@ CToolsPage::CToolsPage(const CToolsCmds &tools, std::string folder, QWidget *par
 CToolsCmd *CToolsPage::current()
 {
     const int row = m_list->currentRow();
-    return row >= 0 && row < static_cast<int>(m_tools.size()) ? &m_tools.commands()[static_cast<std::size_t>(row)]
-                                                               : nullptr;
+    return row >= 0 && row < static_cast<int>(m_tools.size())
+               ? &m_tools.commands()[static_cast<std::size_t>(row)]
+               : nullptr;
 }
 
 void CToolsPage::addEntry()
@@ -161,23 +101,19 @@ void CToolsPage::moveEntry(int delta)
     const int to = row + delta;
     if (row < 0 || to < 0 || to >= m_list->count() || to >= static_cast<int>(m_tools.size()))
         return;
-    std::swap(m_tools.commands()[static_cast<std::size_t>(row)], m_tools.commands()[static_cast<std::size_t>(to)]);
+    std::swap(m_tools.commands()[static_cast<std::size_t>(row)],
+              m_tools.commands()[static_cast<std::size_t>(to)]);
     QListWidgetItem *item = m_list->takeItem(row);
     m_list->insertItem(to, item);
     m_list->setCurrentRow(to);
     changed();
 }
 
-CCommandFields CToolsPage::fields() const
-{
-    return {m_command, m_arguments, m_directory, m_filePattern, m_linePattern, m_useOutput, m_prompt, m_closeOnExit};
-}
-
 void CToolsPage::showEntry()
 {
     const CToolsCmd *tool = current();
     m_showing = true;
-    fields().show(tool);
+    m_fields.show(tool);
     m_showing = false;
     updateStates();
 }
@@ -186,7 +122,7 @@ void CToolsPage::storeEntry()
 {
     CToolsCmd *tool = current();
     if (!m_showing && tool) {
-        fields().store(*tool);
+        m_fields.store(*tool);
         changed();
     }
     updateStates();
@@ -196,24 +132,25 @@ void CToolsPage::updateStates()
 {
     const CToolsCmd *tool = current();
     const int row = m_list->currentRow();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_command, m_arguments, m_directory, m_prompt, m_remove})
-        w->setEnabled(tool != nullptr);
+    m_fields.setEnabled(tool != nullptr);
+    m_remove->setEnabled(tool != nullptr);
     m_up->setEnabled(tool && row > 0);
     m_down->setEnabled(tool && row + 1 < m_list->count());
     const std::string folder = tool && !tool->m_folder.empty() ? tool->m_folder : m_folder;
     const bool console = tool && IsConsoleProgram(tool->command(), nullptr, folder);
-    m_useOutput->setEnabled(console);
-    m_closeOnExit->setEnabled(console && !m_useOutput->isChecked());
-    const bool captured = console && m_useOutput->isChecked();
-    m_filePattern->setEnabled(captured);
-    m_linePattern->setEnabled(captured);
+    m_fields.useOutput->setEnabled(console);
+    m_fields.closeOnExit->setEnabled(console && !m_fields.useOutput->isChecked());
+    const bool captured = console && m_fields.useOutput->isChecked();
+    m_fields.filePattern->setEnabled(captured);
+    m_fields.linePattern->setEnabled(captured);
 }
 
 bool CToolsPage::accept(CToolsCmds &out)
 {
     // The list's texts are the menu texts (an entry may still be open for editing).
     for (int row = 0; row < m_list->count() && row < static_cast<int>(m_tools.size()); ++row)
-        m_tools.commands()[static_cast<std::size_t>(row)].m_menuText = m_list->item(row)->text().toStdString();
+        m_tools.commands()[static_cast<std::size_t>(row)].m_menuText =
+            m_list->item(row)->text().toStdString();
     const std::string question = findingsQuestion(toolsFindings(m_tools, m_folder));
     if (!question.empty() && askToChange(QString::fromStdString(question)))
         return false;

@@ -3,18 +3,16 @@
 // entries and, unless the user wants to fix them, hands back the new list.
 #include "project/ToolsCmds.h"
 
+#include "project/ui/CommandFields.h"
+
 #include <QWidget>
 
 #include <functional>
 
-class QCheckBox;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 
 namespace zephyrum {
-
-struct CCommandFields;
 
 class CToolsPage : public QWidget {
     Q_OBJECT
@@ -40,10 +38,10 @@ public:
     std::function<bool(const QString &question)> askToChange;
 
     QListWidget *list() const { return m_list; }
-    QLineEdit *commandBox() const { return m_command; }
-    QLineEdit *argumentsBox() const { return m_arguments; }
-    QCheckBox *useOutputBox() const { return m_useOutput; }
-    QCheckBox *closeOnExitBox() const { return m_closeOnExit; }
+    QLineEdit *commandBox() const { return m_fields.command; }
+    QLineEdit *argumentsBox() const { return m_fields.arguments; }
+    QCheckBox *useOutputBox() const { return m_fields.useOutput; }
+    QCheckBox *closeOnExitBox() const { return m_fields.closeOnExit; }
 
 private:
     CToolsCmd *current();
@@ -55,9 +53,7 @@ private:
     CToolsCmds m_tools;
     std::string m_folder;
     QListWidget *m_list;
-    CCommandFields fields() const;
-    QLineEdit *m_command, *m_arguments, *m_directory, *m_filePattern, *m_linePattern;
-    QCheckBox *m_useOutput, *m_prompt, *m_closeOnExit;
+    CCommandFields m_fields;
     QPushButton *m_remove, *m_up, *m_down;
     bool m_showing = false;
     bool m_changed = false;
